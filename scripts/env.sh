@@ -1,0 +1,40 @@
+# Sourced by the scripts: the build folders and the project's own Wine prefix.
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${KLINGWERK_BUILD:-$ROOT/build}"
+BUILD64="$BUILD-x64"
+export WINEPREFIX="$BUILD/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+JOBS="$(nproc)"
+
+configure_and_build() { # dir toolchain [extra cmake args]
+    local dir="$1" tc="$2"; shift 2
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$tc" "$@" >/dev/null
+    cmake --build "$dir" -j "$JOBS"
+}
+
+# A prefix of the project's own, with a virtual desktop (windows get a frame
+# and the tray answers quickly) and a default printer that prints to a file.
+make_prefix() {
+    if [ ! -f "$WINEPREFIX/.klingwerk-ready" ]; then
+        echo "== making the Wine prefix in $WINEPREFIX"
+        rm -rf "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1
+        wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+        wineserver -w
+        touch "$WINEPREFIX/.klingwerk-ready"
+    fi
+}
+
+XVFB_PID=""
+start_xvfb() { # starts a private X server, sets DISPLAY
+    local fdfile; fdfile="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n1 "$fdfile")"
+    rm -f "$fdfile"
+}
+stop_xvfb() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""; }

@@ -1,0 +1,24 @@
+#!/bin/bash
+# Builds everything (32-bit with tests, 64-bit program) and runs every test
+# headless under Wine and a private Xvfb.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+"$ROOT/scripts/setup.sh"
+
+echo "== building (i686, with tests)"
+configure_and_build "$BUILD" mingw-i686.cmake -DKLINGWERK_TESTS=ON
+echo "== building (x86_64, the program only)"
+configure_and_build "$BUILD64" mingw-x86_64.cmake -DKLINGWERK_TESTS=OFF
+
+make_prefix
+start_xvfb
+trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
+"$ROOT/scripts/prefix-setup.sh"
+
+echo "== running the tests (DISPLAY=$DISPLAY)"
+# A wineserver must be up before CTest starts, or Wine's services keep its
+# output pipe open.
+wineserver -p
+wine cmd /c exit 0 >/dev/null 2>&1
+cd "$BUILD"
+ctest --output-on-failure -j "$JOBS" --timeout 300 "$@"

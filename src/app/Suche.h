@@ -1,0 +1,30 @@
+// The index search without its window: captions, the name test and the date
+// limit.
+#pragma once
+#include "platform/Platform.h"
+
+#include <string>
+#include <string_view>
+
+// "Suchen unter 1523 MP3s und 12 M3Us"
+std::string SuchbegriffCaption(long mp3s, long m3us);
+// "Suchergebnisse : 3 MP3s und 1 M3Us gefunden"
+std::string SuchergebnisseCaption(long mp3s, long m3us);
+
+// The name test: the search text, upper-cased, anywhere in the upper-cased
+// line. An empty search text matches nothing.
+class NameMatcher {
+  public:
+    NameMatcher(std::string_view text, const platform::CaseTable& cases);
+    bool Matches(std::string_view line);
+
+  private:
+    const platform::CaseTable& cases_;
+    std::string needle_;
+    std::string hay_;
+};
+
+// Now minus months × 30 days, as a file time (UTC).
+ULONGLONG DateCutOff(long months);
+// The month count as the box shows it; anything that is not a number is 0.
+long MonthCount(const std::string& text);

@@ -1,0 +1,214 @@
+#include "frmMain.h"
+
+#include "app/App.h"
+#include "res/resource.h"
+#include "app/Suche.h"
+#include "storage/IndexFile.h"
+
+#include <cstring>
+
+namespace {
+const char kSymbolClass[] = "KlingwerkSymbol";
+constexpr UINT kSymbolMessage = WM_MOUSEMOVE; // the tray icon's callback message
+constexpr UINT kSymbolId = 2;
+} // namespace
+
+void frmMain::Load(HWND owner) { CreateFromTemplate(IDD_FRMMAIN, owner); }
+
+void frmMain::Show() {
+    if (!bolShownOnce) {
+        platform::CenterOnScreen(Hwnd());
+        bolShownOnce = true;
+    }
+    ShowWindow(Hwnd(), SW_SHOW);
+}
+
+INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msgTaskbarCreated != 0 && msg == msgTaskbarCreated) {
+        // Explorer restarted: the icon is gone and must be added again.
+        AddSymbol();
+        return FALSE;
+    }
+    switch (msg) {
+    case WM_INITDIALOG: Form_Load(); return TRUE;
+    case WM_COMMAND: OnCommand(LOWORD(wp), HIWORD(wp)); return TRUE;
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lp) == Item(IDC_MAIN_CHKDATUM)) {
+            SetBkColor(reinterpret_cast<HDC>(wp), RGB(192, 192, 192));
+            return reinterpret_cast<INT_PTR>(brsGrau.get());
+        }
+        if (reinterpret_cast<HWND>(lp) == Item(IDC_MAIN_LBLMONATE)) {
+            SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
+            return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        return FALSE;
+    case WM_CLOSE: Form_Unload(); return TRUE;
+    case WM_QUERYENDSESSION: return Result(TRUE);
+    case WM_ENDSESSION:
+        if (wp) Form_Unload();
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+void frmMain::OnCommand(int id, int code) {
+    switch (id) {
+    case IDC_MAIN_CMDSUCHEN:
+    case IDOK:
+        if (code == BN_CLICKED) cmdSuchen_Click();
+        break;
+    case IDC_MAIN_CHKDATUM:
+        if (code == BN_CLICKED) chkDatum_Click();
+        break;
+    case IDC_MAIN_LBLMONATE:
+        if (code == STN_CLICKED) lblMonate_Click();
+        break;
+    case IDC_MAIN_CMDHINZUFUEGEN:
+        if (code == BN_CLICKED) cmdHinzufügen_Click();
+        break;
+    case IDM_DATEI_INDEXERSTELLEN: mnuDateiIndexErstellen_Click(); break;
+    case IDM_DATEI_LISTEANZEIGEN: mnuDateiListeAnzeigen_Click(); break;
+    case IDM_DATEI_SYNCHRONIZER: mnuDateiSynchronizer_Click(); break;
+    case IDM_DATEI_OPTIONEN: mnuDateiOptionen_Click(); break;
+    case IDM_DATEI_BEENDEN: mnuDateiBeenden_Click(); break;
+    default: break;
+    }
+}
+
+void frmMain::Form_Load() {
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    icoSymbol.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK),
+                                                  IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    icoKlein.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK),
+                                                 IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), 0)));
+    SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icoSymbol.get()));
+    SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icoKlein.get()));
+
+    fntSuchbegriff.reset(platform::MakeFont("MS Sans Serif", 975, false));
+    SendMessageA(Item(IDC_MAIN_TXTSUCHBEGRIFF), WM_SETFONT,
+                 reinterpret_cast<WPARAM>(fntSuchbegriff.get()), TRUE);
+    brsGrau.reset(CreateSolidBrush(RGB(192, 192, 192)));
+
+    SetItemText(IDC_MAIN_TXTMONATE, "1");
+    SendMessageA(Item(IDC_MAIN_SPIMONATE), UDM_SETRANGE32, 1, 360);
+    SendMessageA(Item(IDC_MAIN_SPIMONATE), UDM_SETPOS32, 0, 1);
+
+    accel.reset(LoadAcceleratorsA(inst, MAKEINTRESOURCEA(IDR_ACCEL)));
+    platform::SetAccelerators(Hwnd(), accel.get());
+    InitAktionen();
+
+    // 1. The counts; a missing index is reported now, before anything shows.
+    CountMP3s();
+
+    // 2. The hidden picture box that receives the icon's messages.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &frmMain::picSymbol_Proc;
+    wc.hInstance = inst;
+    wc.lpszClassName = kSymbolClass;
+    RegisterClassA(&wc);
+    picSymbol = CreateWindowExA(0, kSymbolClass, "", WS_CHILD, 0, 0, 0, 0, Hwnd(),
+                                reinterpret_cast<HMENU>(IDC_MAIN_PICSYMBOL), inst, this);
+
+    // 3. The record, kept unchanged from now on.
+    nidSymbol = NOTIFYICONDATAA{};
+    nidSymbol.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    nidSymbol.hWnd = picSymbol;
+    nidSymbol.uID = kSymbolId;
+    nidSymbol.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    nidSymbol.uCallbackMessage = kSymbolMessage;
+    nidSymbol.hIcon = icoKlein.get();
+    std::memset(nidSymbol.szTip, ' ', 64);
+    std::memcpy(nidSymbol.szTip, "Klingwerk", 10);
+
+    // 4. The icon.
+    msgTaskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    AddSymbol();
+}
+
+void frmMain::AddSymbol() {
+    Shell_NotifyIconA(NIM_ADD, &nidSymbol);
+    bolSymbolAdded = true;
+}
+
+void frmMain::Form_Unload() { EndProgram(); }
+
+void frmMain::EndProgram() {
+    if (bolSymbolAdded) Shell_NotifyIconA(NIM_DELETE, &nidSymbol);
+    bolSymbolAdded = false;
+    platform::EndProgram();
+}
+
+LRESULT CALLBACK frmMain::picSymbol_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<frmMain*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY) SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+    // The box is never visible, so every mouse move it gets is the icon's.
+    if (msg == kSymbolMessage && self) {
+        self->picSymbol_MouseMove(GET_X_LPARAM(lp));
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+void frmMain::picSymbol_MouseMove(int x) {
+    // One logical unit of the box is one pixel: x is the mouse message itself.
+    switch (x) {
+    case WM_LBUTTONDOWN:
+        if (IsWindowVisible(Hwnd())) {
+            ShowWindow(Hwnd(), SW_HIDE);
+        } else {
+            Show();
+            SetForegroundWindow(Hwnd());
+            SetWindowPos(Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SetWindowPos(Hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        }
+        break;
+    case WM_RBUTTONUP: {
+        POINT pt;
+        GetCursorPos(&pt);
+        HMENU popup = GetSubMenu(GetMenu(Hwnd()), 0);
+        // Without the foreground the menu would not close on a click elsewhere.
+        SetForegroundWindow(Hwnd());
+        TrackPopupMenu(popup, 0, pt.x, pt.y, 0, Hwnd(), nullptr);
+        PostMessageA(Hwnd(), WM_NULL, 0, 0);
+        break;
+    }
+    default: break;
+    }
+}
+
+void frmMain::CountMP3s() {
+    IndexReader reader(IndexFilePath());
+    if (reader.OpenStatus() == IndexReader::Status::Missing) {
+        platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
+        SetSuchbegriffCaption(SuchbegriffCaption(0, 0));
+        return;
+    }
+    if (reader.OpenStatus() != IndexReader::Status::Open) return;
+    platform::CaseTable cases;
+    long lngMP3s = 0, lngM3Us = 0;
+    std::string_view line;
+    while (reader.Next(line)) {
+        switch (KindOfLine(line, cases)) {
+        case LineKind::Mp3: ++lngMP3s; break;
+        case LineKind::Playlist: ++lngM3Us; break;
+        default: break;
+        }
+    }
+    if (reader.Failed()) return;
+    SetSuchbegriffCaption(SuchbegriffCaption(lngMP3s, lngM3Us));
+}
+
+void frmMain::SetSuchbegriffCaption(const std::string& text) {
+    SetItemText(IDC_MAIN_LBLSUCHBEGRIFF, text);
+}
+
+void frmMain::mnuDateiIndexErstellen_Click() { App::Get().ShowIndex(); }
+void frmMain::mnuDateiListeAnzeigen_Click() { App::Get().ShowListe(); }
+void frmMain::mnuDateiSynchronizer_Click() { App::Get().ShowSynchronizer(); }
+void frmMain::mnuDateiOptionen_Click() { App::Get().ShowPfad(); }
+void frmMain::mnuDateiBeenden_Click() { EndProgram(); }

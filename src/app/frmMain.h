@@ -1,0 +1,70 @@
+// The main window: start-up and end, the tray icon and the menu, the index
+// search, and the actions on its hits.
+#pragma once
+#include "platform/Dialog.h"
+#include "platform/Handles.h"
+
+#include <string>
+#include <vector>
+
+class frmMain : public platform::DialogWindow<frmMain> {
+    friend class platform::DialogWindow<frmMain>;
+
+  public:
+    // Creates the window (hidden) and runs its load step.
+    void Load(HWND owner);
+    // Shows the window; centred the first time.
+    void Show();
+
+    // Counts the index file's MP3 and playlist lines into lblSuchbegriff.
+    void CountMP3s();
+    // Other windows set the count caption when they find no index file.
+    void SetSuchbegriffCaption(const std::string& text);
+
+    // The full path under each row of lstSuchergebnisse.
+    const std::vector<std::string>& Pfade() const { return strPfade; }
+    const NOTIFYICONDATAA& Symbol() const { return nidSymbol; }
+    bool SymbolAdded() const { return bolSymbolAdded; }
+    HWND SymbolWindow() const { return picSymbol; }
+    // Ends the program: removes the tray icon, then the process ends.
+    void EndProgram();
+
+  private:
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void OnCommand(int id, int code);
+    static LRESULT CALLBACK picSymbol_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+    // Application shell and tray icon
+    void Form_Load();
+    void Form_Unload();
+    void picSymbol_MouseMove(int x);
+    void AddSymbol();
+    void mnuDateiIndexErstellen_Click();
+    void mnuDateiListeAnzeigen_Click();
+    void mnuDateiSynchronizer_Click();
+    void mnuDateiOptionen_Click();
+    void mnuDateiBeenden_Click();
+
+    // Index search
+    void cmdSuchen_Click();
+    void chkDatum_Click();
+    void lblMonate_Click();
+    void AppendRow(const std::string& text);
+
+    // Result actions
+    void InitAktionen();
+    void cmdHinzufügen_Click();
+
+    std::vector<std::string> strPfade;
+    NOTIFYICONDATAA nidSymbol{};
+    bool bolSymbolAdded = false;
+    bool bolShownOnce = false;
+    HWND picSymbol = nullptr;
+    UINT msgTaskbarCreated = 0;
+    unsigned lngSuchlauf = 0; // counts searches: a newer one supersedes a running one
+    platform::IconHandle icoSymbol;
+    platform::IconHandle icoKlein;
+    platform::GdiObject fntSuchbegriff;
+    platform::GdiObject brsGrau;
+    platform::AccelHandle accel;
+};

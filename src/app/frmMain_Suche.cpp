@@ -1,0 +1,142 @@
+// frmMain: the index search.
+#include "frmMain.h"
+
+#include "app/Suche.h"
+#include "res/resource.h"
+#include "storage/IndexFile.h"
+
+namespace {
+
+bool LastWriteTime(const std::string& path, const platform::CaseTable& cases, ULONGLONG& time) {
+    // One query gives both answers the date test needs: does the path exist
+    // (as PathExists asks it), and when was it last changed.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    BOOL ok = GetFileAttributesExA(PathToTest(path, cases).c_str(), GetFileExInfoStandard, &data);
+    SetErrorMode(old);
+    if (!ok) return false;
+    ULARGE_INTEGER u;
+    u.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    u.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    time = u.QuadPart;
+    return true;
+}
+
+// Rows are added with painting off; the list repaints at this interval.
+constexpr DWORD kPaintIntervalMs = 100;
+
+} // namespace
+
+void frmMain::AppendRow(const std::string& text) {
+    SendMessageA(Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void frmMain::cmdSuchen_Click() {
+    const unsigned lauf = ++lngSuchlauf;
+    HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+
+    // 1. Start empty.
+    strPfade.assign(1, std::string());
+    std::vector<std::string> mp3Namen, mp3Pfade;
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+
+    // 2. The index must be there.
+    const std::string indexPath = IndexFilePath();
+    if (!PathExists(indexPath)) {
+        platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
+        return;
+    }
+
+    const std::string suchbegriff = ItemText(IDC_MAIN_TXTSUCHBEGRIFF);
+    const bool datumsModus = IsDlgButtonChecked(Hwnd(), IDC_MAIN_CHKDATUM) == BST_CHECKED;
+    const ULONGLONG cutOff = DateCutOff(MonthCount(ItemText(IDC_MAIN_TXTMONATE)));
+    platform::CaseTable cases;
+    NameMatcher name(suchbegriff, cases);
+
+    // 3. Read the index; playlists are listed at once, MP3s collected.
+    long lngM3Us = 0;
+    {
+        IndexReader reader(indexPath);
+        if (reader.OpenStatus() == IndexReader::Status::Missing) {
+            platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
+            return;
+        }
+        std::string_view line;
+        while (reader.Next(line)) {
+            bool treffer;
+            if (datumsModus && !line.empty()) {
+                ULONGLONG written;
+                if (!LastWriteTime(std::string(line), cases, written)) {
+                    reader.Close();
+                    platform::InfoBox(Hwnd(), "Der Index ist nicht aktuell,\r\n"
+                                              "eine Datei wurde nicht gefunden");
+                    return;
+                }
+                treffer = written > cutOff;
+            } else {
+                treffer = name.Matches(line);
+            }
+            if (!treffer) continue;
+            std::string anzeige(DisplayName(line));
+            if (KindOfLine(line, cases) == LineKind::Playlist) {
+                strPfade.resize(static_cast<size_t>(lngM3Us) + 1);
+                strPfade[static_cast<size_t>(lngM3Us)] = std::string(line);
+                AppendRow(anzeige);
+                ++lngM3Us;
+            } else {
+                mp3Namen.push_back(std::move(anzeige));
+                mp3Pfade.emplace_back(line);
+            }
+        }
+    }
+
+    // 5. A blank row between the playlists and the MP3s.
+    if (lngM3Us > 0) {
+        strPfade.resize(static_cast<size_t>(lngM3Us) + 1);
+        strPfade[static_cast<size_t>(lngM3Us)].clear();
+        AppendRow(std::string());
+    }
+
+    // 6. The MP3 rows, with the window answering before each one.
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    DWORD lastPaint = GetTickCount();
+    bool superseded = false;
+    for (size_t i = 0; i < mp3Namen.size(); ++i) {
+        platform::DoEvents();
+        if (lauf != lngSuchlauf || !Hwnd()) {
+            superseded = true; // a newer search owns the list now
+            break;
+        }
+        auto row = static_cast<size_t>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        if (strPfade.size() <= row) strPfade.resize(row + 1);
+        strPfade[row] = mp3Pfade[i];
+        AppendRow(mp3Namen[i]);
+        if (GetTickCount() - lastPaint >= kPaintIntervalMs) {
+            SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+            UpdateWindow(list);
+            SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+            lastPaint = GetTickCount();
+        }
+    }
+    if (superseded) return;
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+
+    // 7. The counts of the hits.
+    SetItemText(IDC_MAIN_LBLSUCHERGEBNISSE,
+                SuchergebnisseCaption(static_cast<long>(mp3Namen.size()), lngM3Us));
+}
+
+void frmMain::chkDatum_Click() {
+    const bool datum = IsDlgButtonChecked(Hwnd(), IDC_MAIN_CHKDATUM) == BST_CHECKED;
+    EnableWindow(Item(IDC_MAIN_TXTMONATE), datum);
+    EnableWindow(Item(IDC_MAIN_SPIMONATE), datum);
+    EnableWindow(Item(IDC_MAIN_TXTSUCHBEGRIFF), !datum);
+}
+
+void frmMain::lblMonate_Click() {
+    const bool datum = IsDlgButtonChecked(Hwnd(), IDC_MAIN_CHKDATUM) == BST_CHECKED;
+    CheckDlgButton(Hwnd(), IDC_MAIN_CHKDATUM, datum ? BST_UNCHECKED : BST_CHECKED);
+    chkDatum_Click();
+}

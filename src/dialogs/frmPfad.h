@@ -1,0 +1,14 @@
+// The player options: the path of the MP3 player's executable.
+#pragma once
+#include "platform/Dialog.h"
+
+class frmPfad : public platform::DialogWindow<frmPfad> {
+    friend class platform::DialogWindow<frmPfad>;
+
+  public:
+    // Creates the window (hidden, centred) and runs its load step.
+    void Load(HWND owner);
+
+  private:
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+};

@@ -1,0 +1,3 @@
+#include "app/App.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return App::Get().Run(); }

@@ -1,0 +1,36 @@
+#include "Dialog.h"
+
+#include <vector>
+
+namespace platform {
+
+std::string GetText(HWND wnd) {
+    int n = GetWindowTextLengthA(wnd);
+    if (n <= 0) return {};
+    std::vector<char> buf(static_cast<size_t>(n) + 1);
+    int got = GetWindowTextA(wnd, buf.data(), n + 1);
+    return std::string(buf.data(), got > 0 ? static_cast<size_t>(got) : 0);
+}
+
+void SetText(HWND wnd, const std::string& text) { SetWindowTextA(wnd, text.c_str()); }
+
+void CenterOnScreen(HWND wnd) {
+    RECT r, work;
+    GetWindowRect(wnd, &r);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int x = work.left + ((work.right - work.left) - w) / 2;
+    int y = work.top + ((work.bottom - work.top) - h) / 2;
+    SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HFONT MakeFont(const char* face, int hundredthsOfPoint, bool bold) {
+    HDC screen = GetDC(nullptr);
+    int height = -MulDiv(hundredthsOfPoint, GetDeviceCaps(screen, LOGPIXELSY), 7200);
+    ReleaseDC(nullptr, screen);
+    return CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, face);
+}
+
+} // namespace platform

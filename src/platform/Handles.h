@@ -1,0 +1,84 @@
+// Small owners for Win32 handles: one type per kind, move-only.
+#pragma once
+#include "modDeclares.h"
+
+#include <utility>
+
+namespace platform {
+
+template <typename T, typename Traits> class UniqueHandle {
+  public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(T h) : h_(h) {}
+    ~UniqueHandle() { reset(); }
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, Traits::invalid())) {}
+    UniqueHandle& operator=(UniqueHandle&& o) noexcept {
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, Traits::invalid());
+        }
+        return *this;
+    }
+    T get() const { return h_; }
+    bool valid() const { return h_ != Traits::invalid(); }
+    explicit operator bool() const { return valid(); }
+    T release() { return std::exchange(h_, Traits::invalid()); }
+    void reset(T h = Traits::invalid()) {
+        if (valid()) Traits::close(h_);
+        h_ = h;
+    }
+
+  private:
+    T h_ = Traits::invalid();
+};
+
+struct FileTraits {
+    static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) { CloseHandle(h); }
+};
+struct FindTraits {
+    static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) { FindClose(h); }
+};
+struct KernelTraits {
+    static HANDLE invalid() { return nullptr; }
+    static void close(HANDLE h) { CloseHandle(h); }
+};
+struct GdiTraits {
+    static HGDIOBJ invalid() { return nullptr; }
+    static void close(HGDIOBJ h) { DeleteObject(h); }
+};
+struct IconTraits {
+    static HICON invalid() { return nullptr; }
+    static void close(HICON h) { DestroyIcon(h); }
+};
+struct MenuTraits {
+    static HMENU invalid() { return nullptr; }
+    static void close(HMENU h) { DestroyMenu(h); }
+};
+struct AccelTraits {
+    static HACCEL invalid() { return nullptr; }
+    static void close(HACCEL h) { DestroyAcceleratorTable(h); }
+};
+struct DcTraits {
+    static HDC invalid() { return nullptr; }
+    static void close(HDC h) { DeleteDC(h); }
+};
+struct PidlTraits {
+    static LPITEMIDLIST invalid() { return nullptr; }
+    static void close(LPITEMIDLIST p) { CoTaskMemFree(p); }
+};
+
+using FileHandle = UniqueHandle<HANDLE, FileTraits>;     // CreateFileA
+using FindHandle = UniqueHandle<HANDLE, FindTraits>;     // FindFirstFileA
+using KernelHandle = UniqueHandle<HANDLE, KernelTraits>; // processes, events
+using GdiObject = UniqueHandle<HGDIOBJ, GdiTraits>;      // fonts, brushes, bitmaps
+using IconHandle = UniqueHandle<HICON, IconTraits>;      // icons made by LoadImage
+using MenuHandle = UniqueHandle<HMENU, MenuTraits>;
+using AccelHandle = UniqueHandle<HACCEL, AccelTraits>;
+using DcHandle = UniqueHandle<HDC, DcTraits>;            // CreateDCA
+using ItemIdList = UniqueHandle<LPITEMIDLIST, PidlTraits>;
+
+} // namespace platform

@@ -1,0 +1,159 @@
+#include "Platform.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+namespace {
+
+class RealNetwork : public Network {
+  public:
+    DWORD OpenEnum(DWORD scope, DWORD type, DWORD usage, NETRESOURCEA* res,
+                   HANDLE* handle) override {
+        return WNetOpenEnumA(scope, type, usage, res, handle);
+    }
+    DWORD EnumResource(HANDLE handle, DWORD* count, void* buffer, DWORD* size) override {
+        return WNetEnumResourceA(handle, count, buffer, size);
+    }
+    DWORD CloseEnum(HANDLE handle) override { return WNetCloseEnum(handle); }
+    BOOL ComputerName(char* buffer, DWORD* size) override {
+        return GetComputerNameA(buffer, size);
+    }
+};
+
+// The layer's whole state: the seams and the open modeless windows.
+struct State {
+    MessageBoxHook messageBoxHook;
+    std::function<void()> endHook;
+    std::string programFolder;
+    std::vector<HWND> dialogs;
+    HWND accelTarget = nullptr;
+    HACCEL accel = nullptr;
+    RealNetwork realNet;
+    Network* net = &realNet;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+} // namespace
+
+void SetMessageBoxHook(MessageBoxHook hook) { S().messageBoxHook = std::move(hook); }
+
+int ShowMessageBox(HWND owner, const std::string& text, const std::string& title, UINT type) {
+    if (S().messageBoxHook) return S().messageBoxHook({owner, text, title, type});
+    return MessageBoxA(owner, text.c_str(), title.c_str(), type);
+}
+
+void InfoBox(HWND owner, const std::string& text, const std::string& title) {
+    ShowMessageBox(owner, text, title, MB_OK | MB_ICONINFORMATION);
+}
+
+void SetEndProgramHook(std::function<void()> hook) { S().endHook = std::move(hook); }
+
+void EndProgram() {
+    if (S().endHook) {
+        S().endHook();
+        return;
+    }
+    ExitProcess(0);
+}
+
+std::string ProgramFolder() {
+    if (!S().programFolder.empty()) return S().programFolder;
+    std::vector<char> buf(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0) return ".";
+        if (n < buf.size()) {
+            std::string path(buf.data(), n);
+            auto slash = path.find_last_of('\\');
+            return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+void SetProgramFolderForTests(const std::string& folder) { S().programFolder = folder; }
+
+void RegisterDialog(HWND dlg) {
+    auto& d = S().dialogs;
+    if (std::find(d.begin(), d.end(), dlg) == d.end()) d.push_back(dlg);
+}
+
+void UnregisterDialog(HWND dlg) {
+    auto& d = S().dialogs;
+    d.erase(std::remove(d.begin(), d.end(), dlg), d.end());
+    if (S().accelTarget == dlg) {
+        S().accelTarget = nullptr;
+        S().accel = nullptr;
+    }
+}
+
+void SetAccelerators(HWND target, HACCEL accel) {
+    S().accelTarget = target;
+    S().accel = accel;
+}
+
+bool DispatchOne(MSG& msg) {
+    if (msg.message == WM_QUIT) return false;
+    State& s = S();
+    if (s.accel && s.accelTarget &&
+        (msg.hwnd == s.accelTarget || IsChild(s.accelTarget, msg.hwnd)) &&
+        TranslateAcceleratorA(s.accelTarget, s.accel, &msg))
+        return true;
+    for (HWND dlg : s.dialogs) {
+        if (msg.hwnd == dlg || IsChild(dlg, msg.hwnd)) {
+            if (IsDialogMessageA(dlg, &msg)) return true;
+            break;
+        }
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
+void DoEvents() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!DispatchOne(msg)) {
+            // Leave the quit request for the outer loop.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+    }
+}
+
+int RunMessageLoop() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchOne(msg);
+    return static_cast<int>(msg.wParam);
+}
+
+CaseTable::CaseTable() {
+    for (int i = 0; i < 256; ++i) {
+        upper_[i] = lower_[i] = static_cast<char>(i);
+    }
+    CharUpperBuffA(upper_ + 1, 255);
+    CharLowerBuffA(lower_ + 1, 255);
+}
+
+std::string CaseTable::Upper(std::string_view s) const {
+    std::string r(s);
+    for (char& c : r) c = Upper(c);
+    return r;
+}
+
+std::string CaseTable::Lower(std::string_view s) const {
+    std::string r(s);
+    for (char& c : r) c = Lower(c);
+    return r;
+}
+
+Network& Net() { return *S().net; }
+
+void SetNetworkForTests(Network* net) { S().net = net ? net : &S().realNet; }
+
+} // namespace platform

@@ -1,0 +1,83 @@
+// The thin layer between the program and Win32: the seams that tests replace
+// (message boxes, the end of the process, the network, the program folder) and
+// the message pump that long work runs at its fixed points.
+#pragma once
+#include "modDeclares.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// ---- Message boxes -------------------------------------------------------
+struct MessageBoxCall {
+    HWND owner;
+    std::string text;
+    std::string title;
+    UINT type;
+};
+using MessageBoxHook = std::function<int(const MessageBoxCall&)>;
+
+// An empty hook restores the real MessageBoxA.
+void SetMessageBoxHook(MessageBoxHook hook);
+int ShowMessageBox(HWND owner, const std::string& text, const std::string& title, UINT type);
+// The program's usual box: information icon, one OK button.
+void InfoBox(HWND owner, const std::string& text, const std::string& title = "Klingwerk");
+
+// ---- End of the process --------------------------------------------------
+// The shipped program ends with ExitProcess; tests record the request instead.
+void SetEndProgramHook(std::function<void()> hook);
+void EndProgram();
+
+// ---- Program folder ------------------------------------------------------
+// The folder of the running executable, without a trailing "\".
+std::string ProgramFolder();
+// Tests only: point the program folder at a temporary folder (empty = the exe's).
+void SetProgramFolderForTests(const std::string& folder);
+
+// ---- Modeless windows and the pump ---------------------------------------
+// Windows registered here get dialog keyboard handling (Tab, Enter, Esc).
+void RegisterDialog(HWND dlg);
+void UnregisterDialog(HWND dlg);
+void SetAccelerators(HWND target, HACCEL accel);
+// Routes one message through accelerators and dialog handling; false when it
+// is WM_QUIT.
+bool DispatchOne(MSG& msg);
+// Let pending window events run, then return (the long work's fixed points).
+void DoEvents();
+// Runs the message loop until WM_QUIT; returns its exit code.
+int RunMessageLoop();
+
+// ---- Text ----------------------------------------------------------------
+// Upper- and lower-casing by the system locale's rules, one character at a
+// time (the system code page has one byte per character).
+class CaseTable {
+  public:
+    CaseTable();
+    char Upper(char c) const { return upper_[static_cast<unsigned char>(c)]; }
+    char Lower(char c) const { return lower_[static_cast<unsigned char>(c)]; }
+    std::string Upper(std::string_view s) const;
+    std::string Lower(std::string_view s) const;
+
+  private:
+    char upper_[256];
+    char lower_[256];
+};
+
+// ---- Network (mpr) --------------------------------------------------------
+// The four WNet calls of the share enumeration. Tests script a network here.
+struct Network {
+    virtual ~Network() = default;
+    virtual DWORD OpenEnum(DWORD scope, DWORD type, DWORD usage, NETRESOURCEA* res,
+                           HANDLE* handle) = 0;
+    virtual DWORD EnumResource(HANDLE handle, DWORD* count, void* buffer, DWORD* size) = 0;
+    virtual DWORD CloseEnum(HANDLE handle) = 0;
+    virtual BOOL ComputerName(char* buffer, DWORD* size) = 0;
+};
+// The real calls, unless a test has put its own network in place.
+Network& Net();
+// Tests only: nullptr restores the real network.
+void SetNetworkForTests(Network* net);
+
+} // namespace platform

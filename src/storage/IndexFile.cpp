@@ -1,0 +1,109 @@
+#include "IndexFile.h"
+
+#include <cstring>
+
+std::string IndexFilePath() { return platform::ProgramFolder() + "\\mp3s.txt"; }
+
+LineKind KindOfLine(std::string_view line, const platform::CaseTable& cases) {
+    std::string_view tail = line.size() > 4 ? line.substr(line.size() - 4) : line;
+    if (tail.size() != 4) return LineKind::Other;
+    char t[4];
+    for (int i = 0; i < 4; ++i) t[i] = cases.Upper(tail[i]);
+    if (std::memcmp(t, ".MP3", 4) == 0) return LineKind::Mp3;
+    if (std::memcmp(t, ".M3U", 4) == 0) return LineKind::Playlist;
+    return LineKind::Other;
+}
+
+std::string_view DisplayName(std::string_view line) {
+    auto slash = line.rfind('\\');
+    return slash == std::string_view::npos ? line : line.substr(slash + 1);
+}
+
+std::string PathToTest(const std::string& text, const platform::CaseTable& cases) {
+    std::string lower = cases.Lower(text);
+    if (lower.size() == 1 && lower >= "a" && lower <= "z") return text + ":\\";
+    if (lower.size() == 2 && lower >= "a:" && lower <= "z:") return text + "\\";
+    return lower;
+}
+
+bool PathExists(const std::string& text) {
+    platform::CaseTable cases;
+    std::string path = PathToTest(text, cases);
+    // No "insert a disk" box for an empty drive: the answer is just false.
+    UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    DWORD attr = GetFileAttributesA(path.c_str());
+    SetErrorMode(old);
+    return attr != INVALID_FILE_ATTRIBUTES;
+}
+
+IndexReader::IndexReader(const std::string& path) {
+    file_.reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file_) {
+        status_ = Status::Open;
+        buf_.resize(1 << 18);
+    } else {
+        DWORD err = GetLastError();
+        status_ = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? Status::Missing
+                                                                                : Status::Failed;
+        eof_ = true;
+    }
+}
+
+bool IndexReader::Fill() {
+    if (eof_) return false;
+    if (pos_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2); // a very long line
+    DWORD got = 0;
+    if (!ReadFile(file_.get(), buf_.data() + end_, static_cast<DWORD>(buf_.size() - end_), &got,
+                  nullptr)) {
+        readFailed_ = true;
+        eof_ = true;
+        return false;
+    }
+    if (got == 0) {
+        eof_ = true;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+bool IndexReader::Next(std::string_view& line) {
+    if (status_ != Status::Open || readFailed_) return false;
+    size_t scanFrom = pos_;
+    for (;;) {
+        if (skipLf_ && pos_ < end_) {
+            if (buf_[pos_] == '\n') ++pos_;
+            skipLf_ = false;
+            scanFrom = pos_;
+        }
+        const char* base = buf_.data();
+        for (size_t i = scanFrom; i < end_; ++i) {
+            char c = base[i];
+            if (c == '\r' || c == '\n') {
+                line = std::string_view(base + pos_, i - pos_);
+                pos_ = i + 1;
+                skipLf_ = (c == '\r');
+                return true;
+            }
+        }
+        size_t have = end_ - pos_;
+        if (!Fill()) {
+            if (readFailed_) return false;
+            if (skipLf_) skipLf_ = false;
+            if (end_ > pos_) {
+                line = std::string_view(buf_.data() + pos_, end_ - pos_);
+                pos_ = end_;
+                return true;
+            }
+            return false;
+        }
+        scanFrom = pos_ + have; // Fill moved the unread rest to the front
+        if (skipLf_) scanFrom = pos_;
+    }
+}

@@ -1,0 +1,54 @@
+// The index file mp3s.txt: its place, its reading rules, and PathExists.
+#pragma once
+#include "platform/Handles.h"
+#include "platform/Platform.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ProgramFolder() followed by "\mp3s.txt".
+std::string IndexFilePath();
+
+enum class LineKind { Other, Mp3, Playlist };
+
+// The kind of a line, from its last four characters upper-cased by the locale.
+LineKind KindOfLine(std::string_view line, const platform::CaseTable& cases);
+// The text after the last "\", or the whole line when it has none.
+std::string_view DisplayName(std::string_view line);
+
+// The path PathExists asks the file system about: a lone drive letter, or a
+// letter with a colon, stands for that drive's root; anything else is taken
+// lower-cased.
+std::string PathToTest(const std::string& text, const platform::CaseTable& cases);
+// True when the file system can report attributes for the text.
+bool PathExists(const std::string& text);
+
+// Reads a text file line by line. A line ends at CR LF, a lone CR or a lone
+// LF; a last line without a line end counts as well.
+class IndexReader {
+  public:
+    enum class Status { Open, Missing, Failed };
+
+    explicit IndexReader(const std::string& path);
+    IndexReader(const IndexReader&) = delete;
+    IndexReader& operator=(const IndexReader&) = delete;
+
+    Status OpenStatus() const { return status_; }
+    // The next line (valid until the next call); false at the end of the file
+    // or when reading failed (then Failed() is true).
+    bool Next(std::string_view& line);
+    bool Failed() const { return readFailed_; }
+    void Close() { file_.reset(); }
+
+  private:
+    bool Fill();
+
+    platform::FileHandle file_;
+    Status status_ = Status::Failed;
+    std::vector<char> buf_;
+    size_t pos_ = 0, end_ = 0;
+    bool eof_ = false;
+    bool readFailed_ = false;
+    bool skipLf_ = false;
+};

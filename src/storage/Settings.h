@@ -1,0 +1,16 @@
+// The settings file optionen.ini: three values, read and written through the
+// platform's profile functions on every call.
+#pragma once
+#include <string>
+
+enum SettingId : int {
+    SettingPlayer = 0,    // [Allgemein] WinAmpPfad
+    SettingReference = 1, // [Synchronizer] Referenzverzeichnis
+    SettingTarget = 2,    // [Synchronizer] Zielverzeichnis
+};
+
+// ProgramFolder() followed by "\optionen.ini".
+std::string SettingsFilePath();
+// The stored value, or the empty text when the file, section or key is missing.
+std::string ReadSetting(int id);
+void WriteSetting(int id, const std::string& value);

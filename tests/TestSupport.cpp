@@ -1,0 +1,149 @@
+#include "TestSupport.h"
+
+#include "app/App.h"
+
+#include <atomic>
+
+namespace kwtest {
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    std::string base(tmp);
+    if (!base.empty() && base.back() == '\\') base.pop_back();
+    for (;;) {
+        path_ = base + "\\kw" + std::to_string(GetCurrentProcessId()) + "_" +
+                std::to_string(counter++) + "_" + std::to_string(GetTickCount());
+        if (CreateDirectoryA(path_.c_str(), nullptr)) break;
+    }
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }
+
+void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string full = path + "\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(full);
+            } else {
+                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(full.c_str());
+            }
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(path.c_str());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    for (size_t i = 3; i < path.size(); ++i)
+        if (path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+    ASSERT_EQ(written, bytes.size());
+}
+
+std::string ReadFile(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::string out;
+    char buf[65536];
+    DWORD got;
+    while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+    CloseHandle(h);
+    return out;
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void SetAge(const std::string& path, long long seconds) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER u;
+    u.LowPart = now.dwLowDateTime;
+    u.HighPart = now.dwHighDateTime;
+    u.QuadPart -= static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    FILETIME ft{u.LowPart, u.HighPart};
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    SetFileTime(h, nullptr, nullptr, &ft);
+    CloseHandle(h);
+}
+
+MessageBoxRecorder::MessageBoxRecorder() {
+    platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+        calls.push_back(call);
+        if (onBox) onBox(call);
+        return answer;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { platform::SetMessageBoxHook(nullptr); }
+
+std::vector<std::string> MessageBoxRecorder::Texts() const {
+    std::vector<std::string> t;
+    for (const auto& c : calls) t.push_back(c.text);
+    return t;
+}
+
+void Pump() { platform::DoEvents(); }
+
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
+    DWORD start = GetTickCount();
+    while (!pred()) {
+        if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
+        platform::DoEvents();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+void Click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
+
+std::vector<std::string> ListRows(HWND list) {
+    std::vector<std::string> rows;
+    LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        LRESULT len = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::string s(static_cast<size_t>(len < 0 ? 0 : len) + 1, '\0');
+        LRESULT got = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i),
+                                   reinterpret_cast<LPARAM>(s.data()));
+        s.resize(got < 0 ? 0 : static_cast<size_t>(got));
+        rows.push_back(s);
+    }
+    return rows;
+}
+
+std::string Text(HWND wnd) {
+    char buf[4096];
+    int n = GetWindowTextA(wnd, buf, sizeof buf);
+    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+void AppTest::SetUp() {
+    platform::SetProgramFolderForTests(dir.Path());
+    platform::SetEndProgramHook([this] { ++endRequests; });
+}
+
+void AppTest::TearDown() {
+    App::Get().CloseAllForTests();
+    platform::SetEndProgramHook(nullptr);
+    platform::SetProgramFolderForTests("");
+}
+
+} // namespace kwtest

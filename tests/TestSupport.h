@@ -1,0 +1,71 @@
+// What the window tests share: real temporary folders, the message box
+// recorder, and a fixture that points the program folder at a temporary one.
+#pragma once
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kwtest {
+
+// A fresh folder under %TEMP%, removed with everything in it at the end.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+    // Path() + "\" + relative
+    std::string operator/(const std::string& relative) const { return path_ + "\\" + relative; }
+
+  private:
+    std::string path_;
+};
+
+void RemoveTree(const std::string& path);
+// Writes the bytes exactly, creating missing folders on the way.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+// Sets a file's last-write time to now minus the given seconds.
+void SetAge(const std::string& path, long long seconds);
+
+// Records every message box and answers it (IDOK unless told otherwise).
+class MessageBoxRecorder {
+  public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    std::vector<platform::MessageBoxCall> calls;
+    int answer = IDOK;
+    // Runs inside the box, before it is answered.
+    std::function<void(const platform::MessageBoxCall&)> onBox;
+    std::vector<std::string> Texts() const;
+};
+
+// Lets pending messages run.
+void Pump();
+// Pumps messages until pred() holds or the time is up; returns pred().
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+void Click(HWND button);
+std::vector<std::string> ListRows(HWND list);
+std::string Text(HWND wnd);
+
+// A test with a temporary program folder, recorded message boxes and a
+// recorded end of the program; every window is destroyed afterwards.
+class AppTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string IndexPath() const { return dir / "mp3s.txt"; }
+    void WriteIndex(const std::string& bytes) const { WriteFile(IndexPath(), bytes); }
+
+    TempDir dir;
+    MessageBoxRecorder boxes;
+    int endRequests = 0;
+};
+
+} // namespace kwtest
