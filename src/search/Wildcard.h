@@ -1,0 +1,6 @@
+// Wildcard patterns: * any run, ? one character, # one digit, [list], [a-z],
+// [!list]; every other character matches itself by character code.
+#pragma once
+#include <string_view>
+
+bool MatchesWildcard(std::string_view text, std::string_view pattern);

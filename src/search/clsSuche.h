@@ -1,0 +1,65 @@
+// A walk of one folder tree that reports matching files and folders as events.
+#pragma once
+#include "platform/Platform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class clsSuche : public std::enable_shared_from_this<clsSuche> {
+  public:
+    // Patterns separated by ";"; read afresh for every entry.
+    std::string strSuchmuster;
+    bool bolCaseSensitive = false;
+    bool bolIncludeSubDirs = false;
+
+    // The events. A folder text always ends in "\".
+    struct Ereignisse {
+        std::function<void(const std::string& strPfad, const std::string& strDateiName)>
+            DateiGefunden;
+        std::function<void(const std::string& strVerzeichnis)> OrdnerGefunden;
+    };
+
+    static std::shared_ptr<clsSuche> Neu() { return std::make_shared<clsSuche>(); }
+
+    // Walks the folder; appends "\" to the caller's text when it lacks one.
+    // Returns when the walk is complete, or stopped.
+    void Suchen(std::string& strVerzeichnis);
+    // Ends a running walk at its next entry.
+    void Anhalten() { bolAngehalten = true; }
+
+    // Used by clsSucheRef: the owner's reference carries the connection.
+    void Verbinden(Ereignisse handlers);
+    void Trennen() { handlers_.reset(); }
+
+    // Whether the text matches one of the ";"-separated patterns, under the
+    // current case setting.
+    bool Passt(const std::string& text) const;
+
+  private:
+    void Walk(const std::string& folder);
+
+    platform::CaseTable cases_;
+    std::shared_ptr<const Ereignisse> handlers_;
+    bool bolAngehalten = false;
+};
+
+// An owner's variable cSuche: holding an object connects its events to the
+// owner; dropping or replacing it disconnects them (the walk itself runs on,
+// unless the owner stops it first).
+class clsSucheRef {
+  public:
+    clsSucheRef() = default;
+    clsSucheRef(const clsSucheRef&) = delete;
+    clsSucheRef& operator=(const clsSucheRef&) = delete;
+    ~clsSucheRef() { Drop(); }
+
+    void Set(std::shared_ptr<clsSuche> suche, clsSuche::Ereignisse handlers);
+    void Drop();
+    clsSuche* operator->() const { return p_.get(); }
+    clsSuche* get() const { return p_.get(); }
+    explicit operator bool() const { return static_cast<bool>(p_); }
+
+  private:
+    std::shared_ptr<clsSuche> p_;
+};
