@@ -11,7 +11,8 @@ std::vector<std::string> ReadAll(const std::string& path) {
     IndexReader r(path);
     std::vector<std::string> lines;
     std::string_view line;
-    while (r.Next(line)) lines.emplace_back(line);
+    while (r.Next(line))
+        lines.emplace_back(line);
     return lines;
 }
 

@@ -52,8 +52,24 @@ class frmMain : public platform::DialogWindow<frmMain> {
     void AppendRow(const std::string& text);
 
     // Result actions
+  public:
+    // The drag's data object for the list's current selection: it offers only
+    // CF_HDROP and builds its file list at the first request. The caller owns
+    // the reference.
+    IDataObject* lstSuchergebnisse_DragData();
+
+  private:
     void InitAktionen();
     void cmdHinzufügen_Click();
+    static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
+                                                   UINT_PTR id, DWORD_PTR self);
+    void lstSuchergebnisse_MouseDown(DWORD button, POINT pt);
+    void lstSuchergebnisse_MouseMove(POINT pt);
+    void lstSuchergebnisse_StartDrag();
+    std::vector<std::string> lstSuchergebnisse_TakeSelected();
+    DWORD lngDragButton = 0; // the button of a press that may become a drag
+    POINT ptDragStart{};
+    bool bolDragCapture = false; // the capture was taken by us, not by the list
 
     std::vector<std::string> strPfade;
     NOTIFYICONDATAA nidSymbol{};

@@ -2,7 +2,303 @@
 #include "frmMain.h"
 
 #include "res/resource.h"
+#include "storage/IndexFile.h"
+#include "storage/Settings.h"
 
-void frmMain::InitAktionen() {}
+#include <cstring>
+#include <functional>
 
-void frmMain::cmdHinzufügen_Click() {}
+namespace {
+
+constexpr UINT_PTR kListSubclassId = 1;
+
+// The file list of one drag: offered as CF_HDROP only, filled at the first
+// request and then handed out unchanged.
+class clsDragDaten final : public IDataObject {
+  public:
+    explicit clsDragDaten(std::function<std::vector<std::string>()> fill)
+        : fill_(std::move(fill)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (!out) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
+            *out = static_cast<IDataObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override {
+        return static_cast<ULONG>(InterlockedIncrement(&refs_));
+    }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG n = InterlockedDecrement(&refs_);
+        if (n == 0) delete this;
+        return static_cast<ULONG>(n);
+    }
+
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* fmt, STGMEDIUM* medium) override {
+        if (!fmt || !medium) return E_INVALIDARG;
+        HRESULT ok = QueryGetData(fmt);
+        if (ok != S_OK) return ok;
+        if (!filled_) {
+            filled_ = true;
+            if (fill_) files_ = fill_();
+            fill_ = nullptr;
+        }
+        HGLOBAL mem = BuildDropFiles();
+        if (!mem) return E_OUTOFMEMORY;
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = mem;
+        medium->pUnkForRelease = nullptr; // the receiver frees its own copy
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* fmt) override {
+        if (!fmt) return E_INVALIDARG;
+        if (fmt->cfFormat != CF_HDROP) return DV_E_FORMATETC;
+        if (!(fmt->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
+        if (fmt->dwAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        if (out) out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (direction != DATADIR_GET) return E_NOTIMPL;
+        FORMATETC fmt{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        return SHCreateStdEnumFmtEtc(1, &fmt, out);
+    }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+
+  private:
+    ~clsDragDaten() = default;
+
+    // DROPFILES with 8-bit names, each ended by a NUL, the list by one more.
+    HGLOBAL BuildDropFiles() const {
+        size_t bytes = sizeof(DROPFILES) + 1;
+        for (const auto& f : files_)
+            bytes += f.size() + 1;
+        if (files_.empty()) ++bytes; // an empty list is still two NULs
+        HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        if (!mem) return nullptr;
+        auto* head = static_cast<DROPFILES*>(GlobalLock(mem));
+        head->pFiles = sizeof(DROPFILES);
+        head->fWide = FALSE;
+        char* p = reinterpret_cast<char*>(head) + sizeof(DROPFILES);
+        for (const auto& f : files_) {
+            std::memcpy(p, f.data(), f.size());
+            p += f.size() + 1;
+        }
+        GlobalUnlock(mem);
+        return mem;
+    }
+
+    LONG refs_ = 1;
+    std::function<std::vector<std::string>()> fill_;
+    bool filled_ = false;
+    std::vector<std::string> files_;
+};
+
+// Drops when the button that started the drag is released; Esc or another
+// mouse button cancels.
+class clsDragQuelle final : public IDropSource {
+  public:
+    explicit clsDragQuelle(DWORD button) : button_(button) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (!out) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource)) {
+            *out = static_cast<IDropSource*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override {
+        return static_cast<ULONG>(InterlockedIncrement(&refs_));
+    }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG n = InterlockedDecrement(&refs_);
+        if (n == 0) delete this;
+        return static_cast<ULONG>(n);
+    }
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
+        constexpr DWORD kButtons = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+        if (escape || (keys & kButtons & ~button_)) return DRAGDROP_S_CANCEL;
+        if (!(keys & button_)) return DRAGDROP_S_DROP;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+
+  private:
+    ~clsDragQuelle() = default;
+    LONG refs_ = 1;
+    DWORD button_;
+};
+
+DWORD ButtonOf(UINT msg) {
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+        return MK_LBUTTON;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+        return MK_RBUTTON;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+        return MK_MBUTTON;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void frmMain::InitAktionen() {
+    SetWindowSubclass(Item(IDC_MAIN_LSTSUCHERGEBNISSE), &frmMain::lstSuchergebnisse_Proc,
+                      kListSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void frmMain::cmdHinzufügen_Click() {
+    const std::string strPlayer = ReadSetting(SettingPlayer);
+    if (!PathExists(strPlayer)) {
+        platform::InfoBox(Hwnd(), "MP3-Player nicht gefunden.\r\n"
+                                  "Bitte unter Datei --> Optionen einstellen");
+        return;
+    }
+    HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+        SendMessageA(list, LB_SETSEL, FALSE, i);
+        const auto row = static_cast<size_t>(i);
+        const std::string strPfad = row < strPfade.size() ? strPfade[row] : std::string();
+        // No file name holds a quotation mark; one in an index line would end
+        // the quoted path early and hand the player switches of its own.
+        if (strPfad.find('"') != std::string::npos) continue;
+        const std::string strParameter = "/add \"" + strPfad + "\"";
+        ShellExecuteA(nullptr, "Open", strPlayer.c_str(), strParameter.c_str(), "", SW_SHOWNORMAL);
+    }
+}
+
+std::vector<std::string> frmMain::lstSuchergebnisse_TakeSelected() {
+    std::vector<std::string> files;
+    HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+        if (SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) <= 0) continue;
+        const auto row = static_cast<size_t>(i);
+        files.push_back(row < strPfade.size() ? strPfade[row] : std::string());
+        SendMessageA(list, LB_SETSEL, FALSE, i);
+    }
+    return files;
+}
+
+IDataObject* frmMain::lstSuchergebnisse_DragData() {
+    std::weak_ptr<frmMain> weak = weak_from_this();
+    return new clsDragDaten([weak]() -> std::vector<std::string> {
+        auto self = weak.lock();
+        if (!self || !self->Hwnd()) return {};
+        return self->lstSuchergebnisse_TakeSelected();
+    });
+}
+
+LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
+                                                 UINT_PTR id, DWORD_PTR ref) {
+    auto* self = reinterpret_cast<frmMain*>(ref);
+    const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: {
+        // The list acts on the press first (a click toggles its row once);
+        // the drag starts only when the mouse then moves.
+        const LRESULT r = DefSubclassProc(h, msg, wp, lp);
+        self->lstSuchergebnisse_MouseDown(ButtonOf(msg), pt);
+        return r;
+    }
+    case WM_MOUSEMOVE:
+        if (self->lngDragButton) {
+            self->lstSuchergebnisse_MouseMove(pt);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if (ButtonOf(msg) == self->lngDragButton) {
+            self->lngDragButton = 0;
+            if (self->bolDragCapture) {
+                self->bolDragCapture = false;
+                ReleaseCapture();
+            }
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        self->lngDragButton = 0;
+        self->bolDragCapture = false;
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(h, &frmMain::lstSuchergebnisse_Proc, id);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(h, msg, wp, lp);
+}
+
+void frmMain::lstSuchergebnisse_MouseDown(DWORD button, POINT pt) {
+    lngDragButton = button;
+    ptDragStart = pt;
+    HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+    // The list captures the mouse for its own left button; the others need it
+    // so that the move that starts the drag reaches us.
+    if (GetCapture() != list) {
+        SetCapture(list);
+        bolDragCapture = true;
+    }
+}
+
+void frmMain::lstSuchergebnisse_MouseMove(POINT pt) {
+    RECT still{ptDragStart.x, ptDragStart.y, ptDragStart.x, ptDragStart.y};
+    InflateRect(&still, GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG));
+    if (PtInRect(&still, pt)) return;
+    lstSuchergebnisse_StartDrag();
+}
+
+void frmMain::lstSuchergebnisse_StartDrag() {
+    const DWORD button = lngDragButton;
+    lngDragButton = 0;
+    bolDragCapture = false;
+    if (GetCapture() == Item(IDC_MAIN_LSTSUCHERGEBNISSE)) ReleaseCapture();
+
+    auto keep = weak_from_this().lock(); // the drag loop runs window events
+    IDataObject* data = lstSuchergebnisse_DragData();
+    IDropSource* source = new clsDragQuelle(button);
+    DWORD effect = DROPEFFECT_NONE;
+    // The target picks copy or move; the effect chosen is not looked at, and a
+    // failure to start is ignored.
+    DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+    source->Release();
+    data->Release();
+}

@@ -1,15 +1,124 @@
 #include "frmListe.h"
 
+#include "app/App.h"
+#include "app/Suche.h"
+#include "app/frmMain.h"
+#include "dialogs/Drucken.h"
+#include "dialogs/clsCommonDialogs.h"
 #include "res/resource.h"
+#include "storage/IndexFile.h"
+
+namespace {
+void SetAppIcon(HWND wnd) {
+    // Shared resources of the module: loaded once, never destroyed.
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    HANDLE big = LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, 0, 0,
+                            LR_DEFAULTSIZE | LR_SHARED);
+    HANDLE small =
+        LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                   GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+    SendMessageA(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageA(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+} // namespace
 
 void frmListe::Load(HWND owner) {
     if (CreateFromTemplate(IDD_FRMLISTE, owner)) platform::CenterOnScreen(Hwnd());
 }
 
-INT_PTR frmListe::OnMessage(UINT msg, WPARAM, LPARAM) {
+INT_PTR frmListe::OnMessage(UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG: return TRUE;
-    case WM_CLOSE: DestroyWindow(Hwnd()); return TRUE;
-    default: return FALSE;
+    case WM_INITDIALOG:
+        Form_Load();
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wp) != BN_CLICKED) return FALSE;
+        switch (LOWORD(wp)) {
+        case IDC_LISTE_CMDSPEICHERN:
+        case IDOK:
+            cmdSpeichern_Click();
+            return TRUE;
+        case IDC_LISTE_CMDDRUCKEN:
+            cmdDrucken_Click();
+            return TRUE;
+        case IDCANCEL:
+            DestroyWindow(Hwnd());
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_CLOSE:
+        DestroyWindow(Hwnd());
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void frmListe::Form_Load() {
+    SetAppIcon(Hwnd());
+    HWND list = Item(IDC_LISTE_LSTLISTE);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+
+    IndexReader reader(IndexFilePath());
+    if (reader.OpenStatus() == IndexReader::Status::Missing) {
+        platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
+        if (auto* m = App::Get().Main()) m->SetSuchbegriffCaption(SuchbegriffCaption(0, 0));
+        return;
+    }
+    if (reader.OpenStatus() != IndexReader::Status::Open) return;
+
+    // The window is still hidden, but painting stays off while many rows come in.
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    platform::CaseTable cases;
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (KindOfLine(line, cases) != LineKind::Mp3) continue;
+        const std::string name(DisplayName(line));
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+std::vector<std::string> frmListe::Zeilen() const {
+    HWND list = Item(IDC_LISTE_LSTLISTE);
+    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    std::vector<std::string> zeilen;
+    if (n <= 0) return zeilen;
+    zeilen.reserve(static_cast<size_t>(n));
+    std::string buf;
+    for (LRESULT i = 0; i < n; ++i) {
+        const LRESULT len = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        buf.assign(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
+        const LRESULT got = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i),
+                                         reinterpret_cast<LPARAM>(buf.data()));
+        zeilen.emplace_back(buf.data(), static_cast<size_t>(got > 0 ? got : 0));
+    }
+    return zeilen;
+}
+
+void frmListe::cmdSpeichern_Click() {
+    std::string strDatei;
+    {
+        clsCommonDialogs cDialog;
+        strDatei = cDialog.ShowSave(Hwnd(), "Speichern", "Textdateien|*.txt", "txt", nullptr);
+    }
+    if (strDatei == "-1" || !Hwnd()) return;
+    if (!SchreibeZeilen(strDatei, Zeilen()))
+        platform::InfoBox(Hwnd(), "Die Liste konnte nicht gespeichert werden:\r\n" + strDatei);
+}
+
+void frmListe::cmdDrucken_Click() {
+    switch (DruckeZeilen(Zeilen(), "Liste der MP3s")) {
+    case DruckErgebnis::Gedruckt:
+        break;
+    case DruckErgebnis::KeinDrucker:
+        platform::InfoBox(Hwnd(), "Es wurde kein Drucker gefunden.\r\n"
+                                  "Bitte einen Standarddrucker einrichten.");
+        break;
+    case DruckErgebnis::Fehlgeschlagen:
+        platform::InfoBox(Hwnd(), "Die Liste konnte nicht gedruckt werden.");
+        break;
     }
 }

@@ -2,6 +2,9 @@
 #pragma once
 #include "platform/Dialog.h"
 
+#include <string>
+#include <vector>
+
 class frmListe : public platform::DialogWindow<frmListe> {
     friend class platform::DialogWindow<frmListe>;
 
@@ -11,4 +14,9 @@ class frmListe : public platform::DialogWindow<frmListe> {
 
   private:
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+    void Form_Load();
+    void cmdSpeichern_Click();
+    void cmdDrucken_Click();
+    std::vector<std::string> Zeilen() const;
 };

@@ -1,15 +1,80 @@
 #include "frmPfad.h"
 
+#include "dialogs/clsCommonDialogs.h"
 #include "res/resource.h"
+#include "storage/Settings.h"
+
+namespace {
+// The icons are shared resources of the module: loaded once, never destroyed.
+void SetAppIcon(HWND wnd) {
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    HANDLE big = LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, 0, 0,
+                            LR_DEFAULTSIZE | LR_SHARED);
+    HANDLE small =
+        LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                   GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+    SendMessageA(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageA(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+} // namespace
 
 void frmPfad::Load(HWND owner) {
     if (CreateFromTemplate(IDD_FRMPFAD, owner)) platform::CenterOnScreen(Hwnd());
 }
 
-INT_PTR frmPfad::OnMessage(UINT msg, WPARAM, LPARAM) {
+INT_PTR frmPfad::OnMessage(UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG: return TRUE;
-    case WM_CLOSE: DestroyWindow(Hwnd()); return TRUE;
-    default: return FALSE;
+    case WM_INITDIALOG:
+        Form_Load();
+        // The dialog manager puts the focus on the first tab stop: the field.
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wp) != BN_CLICKED) return FALSE;
+        switch (LOWORD(wp)) {
+        case IDC_PFAD_CMDMP3PLAYER:
+            cmdMP3Player_Click();
+            return TRUE;
+        case IDC_PFAD_CMDOK:
+        case IDOK:
+            cmdOk_Click();
+            return TRUE;
+        case IDC_PFAD_CMDABBRECHEN:
+            cmdAbbrechen_Click();
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_CLOSE:
+        DestroyWindow(Hwnd());
+        return TRUE;
+    default:
+        return FALSE;
     }
+}
+
+void frmPfad::Form_Load() {
+    SetAppIcon(Hwnd());
+    bmpOrdner.reset(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_ORDNER),
+                               IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+    SendMessageA(Item(IDC_PFAD_CMDMP3PLAYER), BM_SETIMAGE, IMAGE_BITMAP,
+                 reinterpret_cast<LPARAM>(bmpOrdner.get()));
+    SetItemText(IDC_PFAD_TXTMP3PLAYER, ReadSetting(SettingPlayer));
+}
+
+void frmPfad::cmdMP3Player_Click() {
+    std::string strPfad;
+    {
+        clsCommonDialogs cDialog;
+        strPfad = cDialog.ShowOpen(Hwnd(), "MP3-Player auswählen", "Anwendungen|*.exe", 0, nullptr);
+    }
+    if (strPfad != "-1" && Hwnd()) SetItemText(IDC_PFAD_TXTMP3PLAYER, strPfad);
+}
+
+void frmPfad::cmdOk_Click() {
+    WriteSetting(SettingPlayer, ItemText(IDC_PFAD_TXTMP3PLAYER));
+    DestroyWindow(Hwnd());
+}
+
+void frmPfad::cmdAbbrechen_Click() {
+    DestroyWindow(Hwnd());
 }

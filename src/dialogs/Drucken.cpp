@@ -1,0 +1,95 @@
+#include "Drucken.h"
+
+#include "platform/Handles.h"
+
+#include <algorithm>
+
+namespace {
+
+bool DefaultPrinter(std::string& name) {
+    DWORD size = 0;
+    GetDefaultPrinterA(nullptr, &size);
+    if (size == 0) return false;
+    std::string buf(size, '\0');
+    if (!GetDefaultPrinterA(buf.data(), &size)) return false;
+    name.assign(buf.c_str());
+    return !name.empty();
+}
+
+// The printed text's font: 10 pt in the printer's own resolution.
+HFONT MakePrinterFont(HDC dc) {
+    const int height = -MulDiv(10, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, "Arial");
+}
+
+} // namespace
+
+DruckErgebnis DruckeZeilen(const std::vector<std::string>& zeilen, const std::string& dokument) {
+    if (zeilen.empty()) return DruckErgebnis::Gedruckt;
+    std::string drucker;
+    if (!DefaultPrinter(drucker)) return DruckErgebnis::KeinDrucker;
+    platform::DcHandle dc(CreateDCA("WINSPOOL", drucker.c_str(), nullptr, nullptr));
+    if (!dc) return DruckErgebnis::KeinDrucker;
+
+    platform::GdiObject font(MakePrinterFont(dc.get()));
+    DOCINFOA doc{};
+    doc.cbSize = sizeof(doc);
+    doc.lpszDocName = dokument.c_str();
+    if (StartDocA(dc.get(), &doc) <= 0) return DruckErgebnis::KeinDrucker;
+
+    // A quarter inch of margin keeps the text off the edge of the printable area.
+    const int randX = GetDeviceCaps(dc.get(), LOGPIXELSX) / 4;
+    const int randY = GetDeviceCaps(dc.get(), LOGPIXELSY) / 4;
+    const int seitenHoehe = GetDeviceCaps(dc.get(), VERTRES) - randY;
+    bool ok = StartPage(dc.get()) > 0;
+    HGDIOBJ alt = SelectObject(dc.get(), font.get());
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc.get(), &tm);
+    const int zeilenHoehe = tm.tmHeight + tm.tmExternalLeading;
+
+    int y = randY;
+    for (size_t i = 0; ok && i < zeilen.size(); ++i) {
+        if (y + zeilenHoehe > seitenHoehe && y > randY) {
+            ok = EndPage(dc.get()) > 0 && StartPage(dc.get()) > 0;
+            if (!ok) break;
+            SelectObject(dc.get(), font.get()); // a new page may start with default objects
+            y = randY;
+        }
+        const std::string& z = zeilen[i];
+        ok = TextOutA(dc.get(), randX, y, z.c_str(), static_cast<int>(z.size())) != FALSE;
+        y += zeilenHoehe;
+    }
+    if (ok) ok = EndPage(dc.get()) > 0;
+    SelectObject(dc.get(), alt);
+    if (!ok) {
+        AbortDoc(dc.get());
+        return DruckErgebnis::Fehlgeschlagen;
+    }
+    return EndDoc(dc.get()) > 0 ? DruckErgebnis::Gedruckt : DruckErgebnis::Fehlgeschlagen;
+}
+
+bool SchreibeZeilen(const std::string& pfad, const std::vector<std::string>& zeilen) {
+    std::string text;
+    size_t laenge = 0;
+    for (const auto& z : zeilen)
+        laenge += z.size() + 2;
+    text.reserve(laenge);
+    for (const auto& z : zeilen) {
+        text += z;
+        text += "\r\n";
+    }
+    platform::FileHandle file(CreateFileA(pfad.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(file.get(), text.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return CloseHandle(file.release()) != FALSE;
+}

@@ -1,0 +1,254 @@
+// The open and save dialogs, driven for real, and the player options window.
+#include "DialogDriver.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "dialogs/clsCommonDialogs.h"
+#include "dialogs/frmPfad.h"
+#include "res/resource.h"
+#include "storage/Settings.h"
+
+#include <cstring>
+
+using namespace kwtest;
+
+namespace {
+std::string Filter(const OPENFILENAMEA& ofn) {
+    // The filter list runs up to its double NUL.
+    const char* p = ofn.lpstrFilter;
+    size_t n = 0;
+    while (p[n] || p[n + 1])
+        ++n;
+    return std::string(p, n + 2);
+}
+} // namespace
+
+class CommonDialogs : public AppTest {};
+
+TEST_F(CommonDialogs, CancelGivesMinusOneInBoth) {
+    const std::string blanks(254, ' ');
+    {
+        clsCommonDialogs c;
+        DialogDriver d("Öffnen", DialogDriver::Cancel());
+        EXPECT_EQ(c.ShowOpen(nullptr, "Öffnen", "Anwendungen|*.exe", 0, nullptr), "-1");
+        EXPECT_TRUE(d.SawDialog());
+        // A cancelled dialog leaves the record as it was handed over.
+        const OPENFILENAMEA& r = c.Record();
+        EXPECT_EQ(r.lpstrFile, blanks);
+        EXPECT_EQ(r.lpstrFileTitle, blanks);
+    }
+    {
+        clsCommonDialogs c;
+        DialogDriver d("Speichern", DialogDriver::Cancel());
+        EXPECT_EQ(c.ShowSave(nullptr, "Speichern", "Textdateien|*.txt", "txt", nullptr), "-1");
+        EXPECT_TRUE(d.SawDialog());
+        const OPENFILENAMEA& r = c.Record();
+        EXPECT_EQ(r.lpstrFile, blanks);
+    }
+}
+
+TEST_F(CommonDialogs, OpenReturnsTheChosenPathAndFillsTheRecord) {
+    const std::string exe = dir / "Mein Player.exe";
+    WriteFile(exe, "MZ");
+    HWND owner = App::Get().Owner();
+    clsCommonDialogs c;
+    DialogDriver d("MP3-Player auswählen", DialogDriver::Choose(exe));
+    EXPECT_EQ(c.ShowOpen(owner, "MP3-Player auswählen", "Anwendungen|*.exe", 0, dir.Path().c_str()),
+              exe);
+    EXPECT_EQ(d.FileType(), "Anwendungen");
+
+    const OPENFILENAMEA& r = c.Record();
+    EXPECT_EQ(r.lStructSize, OPENFILENAME_SIZE_VERSION_400A);
+    EXPECT_EQ(r.hwndOwner, owner);
+    EXPECT_EQ(r.hInstance, GetModuleHandleA(nullptr));
+    EXPECT_EQ(Filter(r), std::string("Anwendungen\0*.exe\0\0", 19));
+    EXPECT_EQ(r.lpstrCustomFilter, nullptr);
+    EXPECT_EQ(r.nMaxFile, 255u);
+    EXPECT_EQ(r.nMaxFileTitle, 255u);
+    EXPECT_STREQ(r.lpstrFileTitle, "Mein Player.exe");
+    EXPECT_STREQ(r.lpstrInitialDir, dir.Path().c_str());
+    EXPECT_STREQ(r.lpstrTitle, "MP3-Player auswählen");
+    EXPECT_EQ(r.Flags & (OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT),
+              static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY));
+    EXPECT_EQ(r.lpstrDefExt, nullptr);
+    EXPECT_EQ(r.lpfnHook, nullptr);
+    EXPECT_EQ(r.lpTemplateName, nullptr);
+}
+
+TEST_F(CommonDialogs, OpenRefusesAMissingFile) {
+    clsCommonDialogs c;
+    DialogDriver d("Öffnen", DialogDriver::Choose(dir / "fehlt.exe", IDOK));
+    EXPECT_EQ(c.ShowOpen(nullptr, "Öffnen", "Anwendungen|*.exe", 0, nullptr), "-1");
+    EXPECT_GE(d.Prompts(), 1); // the dialog said the file is not there
+    EXPECT_TRUE(d.HadToCancel());
+}
+
+TEST_F(CommonDialogs, SaveAppendsTxtAndAsksBeforeReplacing) {
+    struct Case {
+        const char* typed;
+        const char* expected;
+        bool exists;
+    } cases[] = {
+        {"liste", "liste.txt", false},
+        {"liste.txt", "liste.txt", false},
+        {"alt.txt", "alt.txt", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        if (k.exists) WriteFile(dir / k.expected, "alt");
+        clsCommonDialogs c;
+        DialogDriver d("Speichern", DialogDriver::Choose(dir / k.typed));
+        EXPECT_EQ(c.ShowSave(nullptr, "Speichern", "Textdateien|*.txt", "txt", nullptr),
+                  dir / k.expected);
+        EXPECT_EQ(d.Prompts(), k.exists ? 1 : 0);
+        EXPECT_FALSE(d.HadToCancel());
+        const OPENFILENAMEA& r = c.Record();
+        EXPECT_EQ(r.lStructSize, OPENFILENAME_SIZE_VERSION_400A);
+        EXPECT_EQ(r.Flags & (OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT),
+                  static_cast<DWORD>(OFN_OVERWRITEPROMPT));
+        EXPECT_STREQ(r.lpstrDefExt, "txt");
+        EXPECT_EQ(Filter(r), std::string("Textdateien\0*.txt\0\0", 19));
+        EXPECT_EQ(r.lpstrInitialDir, nullptr);
+    }
+}
+
+TEST_F(CommonDialogs, APathOf254CharactersFitsOneMoreDoesNot) {
+    for (size_t length : {size_t{254}, size_t{255}}) {
+        SCOPED_TRACE(length);
+        const size_t nameLength = length - dir.Path().size() - 1;
+        const std::string path = dir / (std::string(nameLength - 4, 'a') + ".exe");
+        ASSERT_EQ(path.size(), length);
+        WriteFile(path, "MZ");
+        clsCommonDialogs c;
+        DialogDriver d("Öffnen", DialogDriver::Choose(path, IDOK));
+        EXPECT_EQ(c.ShowOpen(nullptr, "Öffnen", "Anwendungen|*.exe", 0, nullptr),
+                  length == 254 ? path : std::string("-1"));
+        EXPECT_FALSE(d.HadToCancel());
+    }
+}
+
+class PlayerOptions : public AppTest {
+  protected:
+    frmPfad* Open() {
+        App::Get().ShowPfad();
+        frmPfad* f = App::Get().Pfad();
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
+    HWND Field(frmPfad* f) { return f->Item(IDC_PFAD_TXTMP3PLAYER); }
+    std::string Ini() { return ReadFile(dir / "optionen.ini"); }
+    void PressKey(HWND target, WPARAM key) {
+        PostMessageA(target, WM_KEYDOWN, key, 0);
+        PostMessageA(target, WM_KEYUP, key, 0);
+        Pump();
+    }
+};
+
+TEST_F(PlayerOptions, OpensWithTheStoredPathAndTheFocusOnTheField) {
+    WriteSetting(SettingPlayer, "C:\\Programme\\Winamp\\winamp.exe");
+    frmPfad* f = Open();
+    HWND h = f->Hwnd();
+    EXPECT_EQ(Text(h), "MP3-Player");
+    EXPECT_EQ(Text(f->Item(IDC_PFAD_LBLMP3PLAYER)), "MP3-Player:");
+    EXPECT_EQ(Text(Field(f)), "C:\\Programme\\Winamp\\winamp.exe");
+    EXPECT_EQ(Text(f->Item(IDC_PFAD_CMDMP3PLAYER)), "");
+    EXPECT_NE(SendMessageA(f->Item(IDC_PFAD_CMDMP3PLAYER), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    EXPECT_EQ(Text(f->Item(IDC_PFAD_CMDOK)), "&Ok");
+    EXPECT_EQ(Text(f->Item(IDC_PFAD_CMDABBRECHEN)), "&Abbrechen");
+    EXPECT_EQ(LOWORD(SendMessageA(h, DM_GETDEFID, 0, 0)), IDC_PFAD_CMDOK);
+    EXPECT_NE(SendMessageA(h, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(GetWindow(h, GW_OWNER), App::Get().Owner());
+    const LONG style = GetWindowLongA(h, GWL_STYLE);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Field(f); }));
+
+    const int order[] = {IDC_PFAD_TXTMP3PLAYER, IDC_PFAD_CMDMP3PLAYER, IDC_PFAD_CMDOK,
+                         IDC_PFAD_CMDABBRECHEN, IDC_PFAD_TXTMP3PLAYER};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_EQ(GetNextDlgTabItem(h, f->Item(order[i]), FALSE), f->Item(order[i + 1])) << i;
+}
+
+TEST_F(PlayerOptions, OkStoresTheFieldUnchanged) {
+    for (const char* text : {"D:\\Nicht da\\spieler.exe", ""}) {
+        SCOPED_TRACE(text);
+        WriteSetting(SettingPlayer, "C:\\alt.exe");
+        frmPfad* f = Open();
+        SetWindowTextA(Field(f), text);
+        Click(f->Item(IDC_PFAD_CMDOK));
+        EXPECT_EQ(App::Get().Pfad(), nullptr);
+        EXPECT_EQ(ReadSetting(SettingPlayer), text);
+    }
+}
+
+TEST_F(PlayerOptions, EnterInTheFieldRunsOk) {
+    frmPfad* f = Open();
+    SetFocus(Field(f));
+    SetWindowTextA(Field(f), "C:\\Winamp\\winamp.exe");
+    PressKey(Field(f), VK_RETURN);
+    EXPECT_EQ(App::Get().Pfad(), nullptr);
+    EXPECT_EQ(ReadSetting(SettingPlayer), "C:\\Winamp\\winamp.exe");
+}
+
+TEST_F(PlayerOptions, CancelEscAndTheCloseBoxStoreNothing) {
+    WriteSetting(SettingPlayer, "C:\\alt.exe");
+    const std::string before = Ini();
+    enum Way { CancelButton, EscKey, CloseBox };
+    for (Way way : {CancelButton, EscKey, CloseBox}) {
+        SCOPED_TRACE(way);
+        frmPfad* f = Open();
+        SetWindowTextA(Field(f), "C:\\neu.exe");
+        switch (way) {
+        case CancelButton:
+            Click(f->Item(IDC_PFAD_CMDABBRECHEN));
+            break;
+        case EscKey:
+            SetFocus(Field(f));
+            PressKey(Field(f), VK_ESCAPE);
+            break;
+        case CloseBox:
+            SendMessageA(f->Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        }
+        EXPECT_EQ(App::Get().Pfad(), nullptr);
+        EXPECT_EQ(Ini(), before);
+    }
+}
+
+TEST_F(PlayerOptions, ExistsOnceAndKeepsUnsavedEditsUntilClosed) {
+    WriteSetting(SettingPlayer, "C:\\alt.exe");
+    frmPfad* f = Open();
+    HWND first = f->Hwnd();
+    SetWindowTextA(Field(f), "C:\\getippt.exe");
+    frmPfad* again = Open();
+    EXPECT_EQ(again->Hwnd(), first);
+    EXPECT_EQ(Text(Field(again)), "C:\\getippt.exe");
+
+    Click(again->Item(IDC_PFAD_CMDABBRECHEN));
+    frmPfad* fresh = Open();
+    EXPECT_EQ(Text(Field(fresh)), "C:\\alt.exe");
+}
+
+TEST_F(PlayerOptions, BrowseFillsTheFieldOnlyWhenAFileWasChosen) {
+    const std::string exe = dir / "Winamp Ä\\winamp.exe";
+    WriteFile(exe, "MZ");
+    WriteSetting(SettingPlayer, "C:\\alt.exe");
+    const std::string before = Ini();
+    frmPfad* f = Open();
+    SetWindowTextA(Field(f), "C:\\getippt.exe");
+    {
+        DialogDriver d("MP3-Player auswählen", DialogDriver::Cancel());
+        Click(f->Item(IDC_PFAD_CMDMP3PLAYER));
+        EXPECT_TRUE(d.SawDialog());
+        EXPECT_EQ(d.FileType(), "Anwendungen");
+    }
+    EXPECT_EQ(Text(Field(f)), "C:\\getippt.exe");
+    {
+        DialogDriver d("MP3-Player auswählen", DialogDriver::Choose(exe));
+        Click(f->Item(IDC_PFAD_CMDMP3PLAYER));
+        EXPECT_TRUE(d.SawDialog());
+    }
+    EXPECT_EQ(Text(Field(f)), exe);
+    EXPECT_EQ(Ini(), before); // browsing stores nothing
+    Click(f->Item(IDC_PFAD_CMDOK));
+    EXPECT_EQ(ReadSetting(SettingPlayer), exe);
+}
