@@ -8,39 +8,7 @@
 #include "dialogs/frmListe.h"
 #include "res/resource.h"
 
-#include <winspool.h>
-
 using namespace kwtest;
-
-namespace {
-
-std::string Utf8(const std::string& cp1252) {
-    std::wstring w(cp1252.size(), L'\0');
-    int n = MultiByteToWideChar(1252, 0, cp1252.data(), static_cast<int>(cp1252.size()), w.data(),
-                                static_cast<int>(w.size()));
-    std::string out(static_cast<size_t>(n) * 3, '\0');
-    int m = WideCharToMultiByte(CP_UTF8, 0, w.data(), n, out.data(), static_cast<int>(out.size()),
-                                nullptr, nullptr);
-    out.resize(static_cast<size_t>(m));
-    return out;
-}
-
-size_t Count(const std::string& hay, const std::string& needle) {
-    size_t n = 0;
-    for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + 1))
-        ++n;
-    return n;
-}
-
-// The names one per line, as the list window saves them.
-std::string Lines(const std::vector<std::string>& rows) {
-    std::string s;
-    for (const auto& r : rows)
-        s += r + "\r\n";
-    return s;
-}
-
-} // namespace
 
 class MP3List : public AppTest {
   protected:
