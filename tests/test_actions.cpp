@@ -166,6 +166,17 @@ TEST_F(SendToPlayer, ThePlayerSettingIsReadAtEveryClick) {
     EXPECT_EQ(Selected(), std::vector<int>{2});
 }
 
+TEST_F(SendToPlayer, APathWithAQuotationMarkIsNotHandedOn) {
+    // No file name holds one; such an index line must not add player switches.
+    WriteIndex("C:\\Musik\\a\" /b.mp3\r\nC:\\Musik\\gut.mp3\r\n");
+    Click(m->Item(IDC_MAIN_CMDSUCHEN));
+    ASSERT_EQ(ListRows(List()).size(), 2u);
+    Select({0, 1});
+    Click(m->Item(IDC_MAIN_CMDHINZUFUEGEN));
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(StartsWhenDone(1), std::vector<std::string>{"/add \"C:\\Musik\\gut.mp3\""});
+}
+
 // ---- Drag out ----------------------------------------------------------------
 
 namespace {
