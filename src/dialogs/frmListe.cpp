@@ -4,23 +4,10 @@
 #include "app/Suche.h"
 #include "app/frmMain.h"
 #include "dialogs/Drucken.h"
+#include "dialogs/DialogIcon.h"
 #include "dialogs/clsCommonDialogs.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
-
-namespace {
-void SetAppIcon(HWND wnd) {
-    // Shared resources of the module: loaded once, never destroyed.
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    HANDLE big = LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, 0, 0,
-                            LR_DEFAULTSIZE | LR_SHARED);
-    HANDLE small =
-        LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                   GetSystemMetrics(SM_CYSMICON), LR_SHARED);
-    SendMessageA(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageA(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-}
-} // namespace
 
 void frmListe::Load(HWND owner) {
     if (CreateFromTemplate(IDD_FRMLISTE, owner)) platform::CenterOnScreen(Hwnd());

@@ -1,22 +1,9 @@
 #include "frmPfad.h"
 
+#include "dialogs/DialogIcon.h"
 #include "dialogs/clsCommonDialogs.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
-
-namespace {
-// The icons are shared resources of the module: loaded once, never destroyed.
-void SetAppIcon(HWND wnd) {
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    HANDLE big = LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, 0, 0,
-                            LR_DEFAULTSIZE | LR_SHARED);
-    HANDLE small =
-        LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                   GetSystemMetrics(SM_CYSMICON), LR_SHARED);
-    SendMessageA(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageA(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-}
-} // namespace
 
 void frmPfad::Load(HWND owner) {
     if (CreateFromTemplate(IDD_FRMPFAD, owner)) platform::CenterOnScreen(Hwnd());
