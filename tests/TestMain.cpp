@@ -5,8 +5,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS |
-                                              ICC_LISTVIEW_CLASSES};
+    INITCOMMONCONTROLSEX icc{sizeof(icc),
+                             ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     OleInitialize(nullptr);

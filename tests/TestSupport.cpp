@@ -19,7 +19,9 @@ TempDir::TempDir() {
     }
 }
 
-TempDir::~TempDir() { RemoveTree(path_); }
+TempDir::~TempDir() {
+    RemoveTree(path_);
+}
 
 void RemoveTree(const std::string& path) {
     WIN32_FIND_DATAA fd;
@@ -61,7 +63,8 @@ std::string ReadFile(const std::string& path) {
     std::string out;
     char buf[65536];
     DWORD got;
-    while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+    while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0)
+        out.append(buf, got);
     CloseHandle(h);
     return out;
 }
@@ -93,15 +96,20 @@ MessageBoxRecorder::MessageBoxRecorder() {
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { platform::SetMessageBoxHook(nullptr); }
+MessageBoxRecorder::~MessageBoxRecorder() {
+    platform::SetMessageBoxHook(nullptr);
+}
 
 std::vector<std::string> MessageBoxRecorder::Texts() const {
     std::vector<std::string> t;
-    for (const auto& c : calls) t.push_back(c.text);
+    for (const auto& c : calls)
+        t.push_back(c.text);
     return t;
 }
 
-void Pump() { platform::DoEvents(); }
+void Pump() {
+    platform::DoEvents();
+}
 
 bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
     DWORD start = GetTickCount();
@@ -113,7 +121,9 @@ bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
     return true;
 }
 
-void Click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
+void Click(HWND button) {
+    SendMessageA(button, BM_CLICK, 0, 0);
+}
 
 std::vector<std::string> ListRows(HWND list) {
     std::vector<std::string> rows;

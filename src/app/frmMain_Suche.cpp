@@ -33,6 +33,8 @@ void frmMain::AppendRow(const std::string& text) {
 }
 
 void frmMain::cmdSuchen_Click() {
+    // Step 6 lets events run, and one of them may close the window.
+    auto keep = shared_from_this();
     const unsigned lauf = ++lngSuchlauf;
     HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
 
@@ -40,6 +42,19 @@ void frmMain::cmdSuchen_Click() {
     strPfade.assign(1, std::string());
     std::vector<std::string> mp3Namen, mp3Pfade;
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    // Painting is off while rows go in (a painted row costs milliseconds) and
+    // is turned on again however this search ends, also when a newer search
+    // that failed early took over the list.
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    struct RedrawOn {
+        frmMain& self;
+        ~RedrawOn() {
+            if (!self.Hwnd()) return;
+            HWND l = self.Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+            SendMessageA(l, WM_SETREDRAW, TRUE, 0);
+            InvalidateRect(l, nullptr, TRUE);
+        }
+    } redrawOn{*this};
 
     // 2. The index must be there.
     const std::string indexPath = IndexFilePath();
@@ -59,6 +74,7 @@ void frmMain::cmdSuchen_Click() {
     {
         IndexReader reader(indexPath);
         if (reader.OpenStatus() == IndexReader::Status::Missing) {
+            // Deleted between the test and the opening: the same answer.
             platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
             return;
         }
@@ -89,6 +105,10 @@ void frmMain::cmdSuchen_Click() {
                 mp3Pfade.emplace_back(line);
             }
         }
+        // An index that cannot be opened or read to its end (locked, a read
+        // error) stops here without a message, as the count does: the
+        // playlists listed so far stay, the caption keeps the last counts.
+        if (reader.OpenStatus() != IndexReader::Status::Open || reader.Failed()) return;
     }
 
     // 5. A blank row between the playlists and the MP3s.
@@ -99,29 +119,23 @@ void frmMain::cmdSuchen_Click() {
     }
 
     // 6. The MP3 rows, with the window answering before each one.
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     DWORD lastPaint = GetTickCount();
-    bool superseded = false;
     for (size_t i = 0; i < mp3Namen.size(); ++i) {
         platform::DoEvents();
-        if (lauf != lngSuchlauf || !Hwnd()) {
-            superseded = true; // a newer search owns the list now
-            break;
-        }
+        // A newer search owns the list now, or the window is gone.
+        if (lauf != lngSuchlauf || !Hwnd()) return;
         auto row = static_cast<size_t>(SendMessageA(list, LB_GETCOUNT, 0, 0));
         if (strPfade.size() <= row) strPfade.resize(row + 1);
         strPfade[row] = mp3Pfade[i];
         AppendRow(mp3Namen[i]);
         if (GetTickCount() - lastPaint >= kPaintIntervalMs) {
             SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+            InvalidateRect(list, nullptr, FALSE);
             UpdateWindow(list);
             SendMessageA(list, WM_SETREDRAW, FALSE, 0);
             lastPaint = GetTickCount();
         }
     }
-    if (superseded) return;
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
 
     // 7. The counts of the hits.
     SetItemText(IDC_MAIN_LBLSUCHERGEBNISSE,
