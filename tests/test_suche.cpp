@@ -192,15 +192,21 @@ TEST_F(IndexSearch, DateModeCutOffIsMonthsTimesThirtyDays) {
         index.push_back(dir / f.name);
         index.push_back(""); // empty lines take the name test and never hit
     }
+    // A line in another letter case than the disk names the same file.
+    WriteFile(dir / "Alt\\Groß und klein.mp3", "x");
+    SetAge(dir / "Alt\\Groß und klein.mp3", 2 * kDay);
+    index.push_back(platform::CaseTable().Upper(std::string_view(dir / "Alt\\Groß und klein.mp3")));
     struct Case {
         int months;
         std::vector<std::string> rows;
         std::string caption;
     } cases[] = {
-        {1, {"neu.m3u", "", "vor29.mp3"}, "Suchergebnisse : 1 MP3s und 1 M3Us gefunden"},
+        {1,
+         {"neu.m3u", "", "vor29.mp3", "GROß UND KLEIN.MP3"},
+         "Suchergebnisse : 2 MP3s und 1 M3Us gefunden"},
         {2,
-         {"neu.m3u", "alt.m3u", "", "vor29.mp3", "vor31.mp3", "vor59.mp3"},
-         "Suchergebnisse : 3 MP3s und 2 M3Us gefunden"},
+         {"neu.m3u", "alt.m3u", "", "vor29.mp3", "vor31.mp3", "vor59.mp3", "GROß UND KLEIN.MP3"},
+         "Suchergebnisse : 4 MP3s und 2 M3Us gefunden"},
     };
     for (const auto& c : cases) {
         frmMain& m = StartWith(index);
@@ -373,7 +379,6 @@ TEST_F(IndexSearch, ANewerSearchThatFindsNoIndexLeavesAUsableList) {
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Es wurde kein Index gefunden."});
     EXPECT_TRUE(Rows(m).empty());
     EXPECT_EQ(m.Pfade(), std::vector<std::string>{""});
-    // Painting is on again: the list is shown.
     EXPECT_TRUE(IsWindowVisible(Ctl(m, IDC_MAIN_LSTSUCHERGEBNISSE)));
 }
 

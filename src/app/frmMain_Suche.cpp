@@ -7,12 +7,18 @@
 
 namespace {
 
-bool LastWriteTime(const std::string& path, const platform::CaseTable& cases, ULONGLONG& time) {
-    // One query gives both answers the date test needs: does the path exist
-    // (as PathExists asks it), and when was it last changed.
+bool LastWriteTime(const std::string& line, const platform::CaseTable& cases, ULONGLONG& time) {
+    // One attribute query gives both answers the date test needs: whether
+    // the file can be reached (what PathExists asks) and when it was last
+    // changed. The line is asked about as it stands: PathExists would ask
+    // about its lower-cased copy, which gives the same answer (file names are
+    // compared without regard to case), but under Wine a name in the wrong
+    // case costs a scan of every folder on the way, 50 times the time.
+    // Only the drive forms (one or two characters) change the text asked about.
+    const std::string path = line.size() <= 2 ? PathToTest(line, cases) : line;
     WIN32_FILE_ATTRIBUTE_DATA data;
     UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    BOOL ok = GetFileAttributesExA(PathToTest(path, cases).c_str(), GetFileExInfoStandard, &data);
+    BOOL ok = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
     SetErrorMode(old);
     if (!ok) return false;
     ULARGE_INTEGER u;
@@ -22,8 +28,10 @@ bool LastWriteTime(const std::string& path, const platform::CaseTable& cases, UL
     return true;
 }
 
-// Rows are added with painting off; the list repaints at this interval.
-constexpr DWORD kPaintIntervalMs = 100;
+// Rows are added with painting off; the list repaints at this interval. A
+// repaint of a full list costs about 30 ms under Wine, so more often than
+// this would cost a third of the filling time.
+constexpr DWORD kPaintIntervalMs = 250;
 
 } // namespace
 
