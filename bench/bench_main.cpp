@@ -158,6 +158,8 @@ int main(int argc, char** argv) {
     double plain = Seconds([&] { PlainRead(idx); });
     double count = Seconds([&] { m.CountMP3s(); });
     Report("CountMP3s, 1,000,000 lines", count, plain, "<= 1.2x");
+    double none = Seconds([&] { Search(m, "kein treffer"); });
+    Report("name search, no hits", none, plain, "");
     double name = Seconds([&] { Search(m, "zauberflöte"); });
     std::printf(
         "  (%d rows listed)\n",
@@ -235,6 +237,10 @@ int main(int argc, char** argv) {
         }
         SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     });
+    double status = Seconds([&] {
+        for (int i = 0; i < 10000; ++i) GetQueueStatus(QS_ALLINPUT);
+    });
+    std::printf("one GetQueueStatus: %.1f us\n", status / 10000 * 1e6);
     std::printf("one row: both %.1f us\n", both / 10000 * 1e6);
     std::printf("one row: letting events run %.1f us, LB_ADDSTRING (painting off) %.1f us\n",
                 events / 10000 * 1e6, adds / 10000 * 1e6);

@@ -277,7 +277,7 @@ TEST(Program, RunsFromItsOwnFolderAndEndsOnBeenden) {
     std::string exe = KLINGWERK_EXE;
     for (char& c : exe)
         if (c == '/') c = '\\';
-    exe = "Z:" + exe;
+    exe.insert(0, "Z:");
     ASSERT_TRUE(CopyFileA(exe.c_str(), (dir / "klingwerk.exe").c_str(), FALSE)) << exe;
     WriteFile(dir / "mp3s.txt", "C:\\a.mp3\r\nC:\\b.mp3\r\nC:\\l.m3u\r\n");
 

@@ -1,6 +1,7 @@
 #include "MainSupport.h"
 
 #include "storage/IndexFile.h"
+#include "app/Suche.h"
 
 using namespace kwtest;
 
@@ -399,4 +400,37 @@ TEST_F(IndexSearch, EndingTheProgramWhileRowsGoIn) {
     EXPECT_LT(rowsAtEnd, 2000);
     EXPECT_FALSE(iconAtEnd);
     platform::SetEndProgramHook([this] { ++endRequests; });
+}
+
+// ---- The name test without the window ------------------------------------
+
+TEST(NameTest, UpperCasedPartAnywhereInTheLine) {
+    struct Case {
+        const char* text;
+        const char* line;
+        bool hit;
+    } cases[] = {
+        {"mozart", "D:\\Musik\\Mozart\\Requiem.mp3", true},
+        {"REQUIEM.MP3", "D:\\Musik\\Mozart\\Requiem.mp3", true},
+        {"D:\\", "D:\\Musik\\a.mp3", true},
+        {"a.mp3", "D:\\Musik\\a.mp3", true},
+        {"aab", "aaab", true},
+        {"abab", "abaabab", true},
+        {"abab", "abaaba", false},
+        {"ärzte", "D:\\Die ÄRZTE\\x.mp3", true},
+        {"ÄRZTE", "D:\\die ärzte\\x.mp3", true},
+        {"arzte", "D:\\Die Ärzte\\x.mp3", false},
+        {" live", "D:\\live\\Best of live.mp3", true},
+        {" live", "D:\\live\\alive.mp3", false},
+        {"lang", "lan", false},
+        {"x", "x", true},
+        {"", "D:\\a.mp3", false},
+        {"", "", false},
+        {"a", "", false},
+    };
+    platform::CaseTable t;
+    for (const auto& c : cases) {
+        NameMatcher m(c.text, t);
+        EXPECT_EQ(m.Matches(c.line), c.hit) << "'" << c.text << "' in '" << c.line << "'";
+    }
 }

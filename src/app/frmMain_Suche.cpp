@@ -35,9 +35,8 @@ constexpr DWORD kPaintIntervalMs = 250;
 
 } // namespace
 
-void frmMain::AppendRow(const std::string& text) {
-    SendMessageA(Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(text.c_str()));
+void frmMain::AppendRow(HWND list, const std::string& text) {
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void frmMain::cmdSuchen_Click() {
@@ -106,7 +105,7 @@ void frmMain::cmdSuchen_Click() {
             if (KindOfLine(line, cases) == LineKind::Playlist) {
                 strPfade.resize(static_cast<size_t>(lngM3Us) + 1);
                 strPfade[static_cast<size_t>(lngM3Us)] = std::string(line);
-                AppendRow(anzeige);
+                AppendRow(list, anzeige);
                 ++lngM3Us;
             } else {
                 mp3Namen.push_back(std::move(anzeige));
@@ -123,7 +122,7 @@ void frmMain::cmdSuchen_Click() {
     if (lngM3Us > 0) {
         strPfade.resize(static_cast<size_t>(lngM3Us) + 1);
         strPfade[static_cast<size_t>(lngM3Us)].clear();
-        AppendRow(std::string());
+        AppendRow(list, std::string());
     }
 
     // 6. The MP3 rows, with the window answering before each one.
@@ -135,7 +134,7 @@ void frmMain::cmdSuchen_Click() {
         auto row = static_cast<size_t>(SendMessageA(list, LB_GETCOUNT, 0, 0));
         if (strPfade.size() <= row) strPfade.resize(row + 1);
         strPfade[row] = mp3Pfade[i];
-        AppendRow(mp3Namen[i]);
+        AppendRow(list, mp3Namen[i]);
         if (GetTickCount() - lastPaint >= kPaintIntervalMs) {
             SendMessageA(list, WM_SETREDRAW, TRUE, 0);
             InvalidateRect(list, nullptr, FALSE);
