@@ -75,6 +75,21 @@ TEST_F(MainWindow, WindowTraits) {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_LE(std::abs((r.left + r.right) - (work.left + work.right)), 2);
     EXPECT_LE(std::abs((r.top + r.bottom) - (work.top + work.bottom)), 2);
+    // The month label is sized to its text and fits into the window.
+    HWND label = Ctl(m, IDC_MAIN_LBLMONATE);
+    HDC dc = GetDC(label);
+    HGDIOBJ oldFont =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE need{};
+    GetTextExtentPoint32A(dc, "Monaten geändert/erstellt wurden", 32, &need);
+    SelectObject(dc, oldFont);
+    ReleaseDC(label, dc);
+    RECT lr, cr;
+    GetWindowRect(label, &lr);
+    MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&lr), 2);
+    GetClientRect(h, &cr);
+    EXPECT_EQ(lr.right - lr.left, need.cx);
+    EXPECT_LE(lr.right, cr.right);
     // The search controls at start.
     EXPECT_EQ(Text(Ctl(m, IDC_MAIN_LBLSUCHERGEBNISSE)), "Suchergebnisse:");
     EXPECT_EQ(Text(Ctl(m, IDC_MAIN_CMDSUCHEN)), "&Suchen");
