@@ -238,10 +238,11 @@ int main(int argc, char** argv) {
         SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     });
     double status = Seconds([&] {
-        for (int i = 0; i < 10000; ++i) GetQueueStatus(QS_ALLINPUT);
+        for (int i = 0; i < 10000; ++i)
+            GetQueueStatus(QS_ALLINPUT);
     });
-    std::printf("one GetQueueStatus: %.1f us\n", status / 10000 * 1e6);
-    std::printf("one row: both %.1f us\n", both / 10000 * 1e6);
+    std::printf("one GetQueueStatus (for comparison): %.1f us\n", status / 10000 * 1e6);
+    std::printf("one row: events run, then LB_ADDSTRING: %.1f us\n", both / 10000 * 1e6);
     std::printf("one row: letting events run %.1f us, LB_ADDSTRING (painting off) %.1f us\n",
                 events / 10000 * 1e6, adds / 10000 * 1e6);
     App::Get().CloseAllForTests();
