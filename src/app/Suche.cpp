@@ -3,8 +3,7 @@
 #include <cstdlib>
 
 std::string SuchbegriffCaption(long mp3s, long m3us) {
-    return "Suchen unter " + std::to_string(mp3s) + " MP3s und " + std::to_string(m3us) +
-           " M3Us";
+    return "Suchen unter " + std::to_string(mp3s) + " MP3s und " + std::to_string(m3us) + " M3Us";
 }
 
 std::string SuchergebnisseCaption(long mp3s, long m3us) {
@@ -13,13 +12,32 @@ std::string SuchergebnisseCaption(long mp3s, long m3us) {
 }
 
 NameMatcher::NameMatcher(std::string_view text, const platform::CaseTable& cases)
-    : cases_(cases), needle_(cases.Upper(text)) {}
+    : cases_(cases), needle_(cases.Upper(text)) {
+    // Horspool's skip table over upper-cased characters.
+    const size_t n = needle_.size();
+    skip_.fill(n);
+    for (size_t i = 0; i + 1 < n; ++i)
+        skip_[static_cast<unsigned char>(needle_[i])] = n - 1 - i;
+}
 
-bool NameMatcher::Matches(std::string_view line) {
-    if (needle_.empty() || line.size() < needle_.size()) return false;
-    hay_.resize(line.size());
-    for (size_t i = 0; i < line.size(); ++i) hay_[i] = cases_.Upper(line[i]);
-    return hay_.find(needle_) != std::string::npos;
+bool NameMatcher::Matches(std::string_view line) const {
+    // Upper-cases each character as it is compared, so no copy of the line is
+    // made, and skips ahead as far as the last compared character allows.
+    const size_t n = needle_.size();
+    if (n == 0 || line.size() < n) return false;
+    const char* p = line.data();
+    const char lastOfNeedle = needle_[n - 1];
+    for (size_t i = 0, stop = line.size() - n; i <= stop;) {
+        const char last = cases_.Upper(p[i + n - 1]);
+        if (last == lastOfNeedle) {
+            size_t k = 0;
+            while (k + 1 < n && cases_.Upper(p[i + k]) == needle_[k])
+                ++k;
+            if (k + 1 == n) return true;
+        }
+        i += skip_[static_cast<unsigned char>(last)];
+    }
+    return false;
 }
 
 ULONGLONG DateCutOff(long months) {
@@ -33,4 +51,6 @@ ULONGLONG DateCutOff(long months) {
     return u.QuadPart - static_cast<ULONGLONG>(back) * perDay;
 }
 
-long MonthCount(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+long MonthCount(const std::string& text) {
+    return std::strtol(text.c_str(), nullptr, 10);
+}

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/Platform.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,12 @@ std::string SuchergebnisseCaption(long mp3s, long m3us);
 class NameMatcher {
   public:
     NameMatcher(std::string_view text, const platform::CaseTable& cases);
-    bool Matches(std::string_view line);
+    bool Matches(std::string_view line) const;
 
   private:
     const platform::CaseTable& cases_;
     std::string needle_;
-    std::string hay_;
+    std::array<size_t, 256> skip_;
 };
 
 // Now minus months × 30 days, as a file time (UTC).

@@ -11,9 +11,26 @@ namespace {
 const char kSymbolClass[] = "KlingwerkSymbol";
 constexpr UINT kSymbolMessage = WM_MOUSEMOVE; // the tray icon's callback message
 constexpr UINT kSymbolId = 2;
+
+// A label sized to its text, as wide as the text in the label's font.
+void SizeToText(HWND label) {
+    const std::string text = platform::GetText(label);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    RECT r;
+    GetClientRect(label, &r);
+    SetWindowPos(label, nullptr, 0, 0, size.cx, r.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 } // namespace
 
-void frmMain::Load(HWND owner) { CreateFromTemplate(IDD_FRMMAIN, owner); }
+void frmMain::Load(HWND owner) {
+    CreateFromTemplate(IDD_FRMMAIN, owner);
+}
 
 void frmMain::Show() {
     if (!bolShownOnce) {
@@ -30,8 +47,12 @@ INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return FALSE;
     }
     switch (msg) {
-    case WM_INITDIALOG: Form_Load(); return TRUE;
-    case WM_COMMAND: OnCommand(LOWORD(wp), HIWORD(wp)); return TRUE;
+    case WM_INITDIALOG:
+        Form_Load();
+        return TRUE;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wp), HIWORD(wp));
+        return TRUE;
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lp) == Item(IDC_MAIN_CHKDATUM)) {
             SetBkColor(reinterpret_cast<HDC>(wp), RGB(192, 192, 192));
@@ -42,12 +63,16 @@ INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
         }
         return FALSE;
-    case WM_CLOSE: Form_Unload(); return TRUE;
-    case WM_QUERYENDSESSION: return Result(TRUE);
+    case WM_CLOSE:
+        Form_Unload();
+        return TRUE;
+    case WM_QUERYENDSESSION:
+        return Result(TRUE);
     case WM_ENDSESSION:
         if (wp) Form_Unload();
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -66,21 +91,32 @@ void frmMain::OnCommand(int id, int code) {
     case IDC_MAIN_CMDHINZUFUEGEN:
         if (code == BN_CLICKED) cmdHinzufügen_Click();
         break;
-    case IDM_DATEI_INDEXERSTELLEN: mnuDateiIndexErstellen_Click(); break;
-    case IDM_DATEI_LISTEANZEIGEN: mnuDateiListeAnzeigen_Click(); break;
-    case IDM_DATEI_SYNCHRONIZER: mnuDateiSynchronizer_Click(); break;
-    case IDM_DATEI_OPTIONEN: mnuDateiOptionen_Click(); break;
-    case IDM_DATEI_BEENDEN: mnuDateiBeenden_Click(); break;
-    default: break;
+    case IDM_DATEI_INDEXERSTELLEN:
+        mnuDateiIndexErstellen_Click();
+        break;
+    case IDM_DATEI_LISTEANZEIGEN:
+        mnuDateiListeAnzeigen_Click();
+        break;
+    case IDM_DATEI_SYNCHRONIZER:
+        mnuDateiSynchronizer_Click();
+        break;
+    case IDM_DATEI_OPTIONEN:
+        mnuDateiOptionen_Click();
+        break;
+    case IDM_DATEI_BEENDEN:
+        mnuDateiBeenden_Click();
+        break;
+    default:
+        break;
     }
 }
 
 void frmMain::Form_Load() {
     HINSTANCE inst = GetModuleHandleA(nullptr);
-    icoSymbol.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK),
-                                                  IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
-    icoKlein.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK),
-                                                 IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+    icoSymbol.reset(static_cast<HICON>(
+        LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    icoKlein.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON),
                                                  GetSystemMetrics(SM_CYSMICON), 0)));
     SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icoSymbol.get()));
     SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icoKlein.get()));
@@ -90,6 +126,7 @@ void frmMain::Form_Load() {
                  reinterpret_cast<WPARAM>(fntSuchbegriff.get()), TRUE);
     brsGrau.reset(CreateSolidBrush(RGB(192, 192, 192)));
 
+    SizeToText(Item(IDC_MAIN_LBLMONATE));
     SetItemText(IDC_MAIN_TXTMONATE, "1");
     SendMessageA(Item(IDC_MAIN_SPIMONATE), UDM_SETRANGE32, 1, 360);
     SendMessageA(Item(IDC_MAIN_SPIMONATE), UDM_SETPOS32, 0, 1);
@@ -131,7 +168,9 @@ void frmMain::AddSymbol() {
     bolSymbolAdded = true;
 }
 
-void frmMain::Form_Unload() { EndProgram(); }
+void frmMain::Form_Unload() {
+    EndProgram();
+}
 
 void frmMain::EndProgram() {
     if (bolSymbolAdded) Shell_NotifyIconA(NIM_DELETE, &nidSymbol);
@@ -177,7 +216,8 @@ void frmMain::picSymbol_MouseMove(int x) {
         PostMessageA(Hwnd(), WM_NULL, 0, 0);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -194,9 +234,14 @@ void frmMain::CountMP3s() {
     std::string_view line;
     while (reader.Next(line)) {
         switch (KindOfLine(line, cases)) {
-        case LineKind::Mp3: ++lngMP3s; break;
-        case LineKind::Playlist: ++lngM3Us; break;
-        default: break;
+        case LineKind::Mp3:
+            ++lngMP3s;
+            break;
+        case LineKind::Playlist:
+            ++lngM3Us;
+            break;
+        default:
+            break;
         }
     }
     if (reader.Failed()) return;
@@ -207,8 +252,18 @@ void frmMain::SetSuchbegriffCaption(const std::string& text) {
     SetItemText(IDC_MAIN_LBLSUCHBEGRIFF, text);
 }
 
-void frmMain::mnuDateiIndexErstellen_Click() { App::Get().ShowIndex(); }
-void frmMain::mnuDateiListeAnzeigen_Click() { App::Get().ShowListe(); }
-void frmMain::mnuDateiSynchronizer_Click() { App::Get().ShowSynchronizer(); }
-void frmMain::mnuDateiOptionen_Click() { App::Get().ShowPfad(); }
-void frmMain::mnuDateiBeenden_Click() { EndProgram(); }
+void frmMain::mnuDateiIndexErstellen_Click() {
+    App::Get().ShowIndex();
+}
+void frmMain::mnuDateiListeAnzeigen_Click() {
+    App::Get().ShowListe();
+}
+void frmMain::mnuDateiSynchronizer_Click() {
+    App::Get().ShowSynchronizer();
+}
+void frmMain::mnuDateiOptionen_Click() {
+    App::Get().ShowPfad();
+}
+void frmMain::mnuDateiBeenden_Click() {
+    EndProgram();
+}

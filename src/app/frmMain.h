@@ -49,7 +49,9 @@ class frmMain : public platform::DialogWindow<frmMain> {
     void cmdSuchen_Click();
     void chkDatum_Click();
     void lblMonate_Click();
-    void AppendRow(const std::string& text);
+    // The list's handle is passed in: looking it up costs a trip to the
+    // window server under Wine, per row.
+    void AppendRow(HWND list, const std::string& text);
 
     // Result actions
   public:

@@ -7,12 +7,18 @@
 
 namespace {
 
-bool LastWriteTime(const std::string& path, const platform::CaseTable& cases, ULONGLONG& time) {
-    // One query gives both answers the date test needs: does the path exist
-    // (as PathExists asks it), and when was it last changed.
+bool LastWriteTime(const std::string& line, const platform::CaseTable& cases, ULONGLONG& time) {
+    // One attribute query gives both answers the date test needs: whether
+    // the file can be reached (what PathExists asks) and when it was last
+    // changed. The line is asked about as it stands: PathExists would ask
+    // about its lower-cased copy, which gives the same answer (file names are
+    // compared without regard to case), but under Wine a name in the wrong
+    // case costs a scan of every folder on the way, 50 times the time.
+    // Only the drive forms (one or two characters) change the text asked about.
+    const std::string path = line.size() <= 2 ? PathToTest(line, cases) : line;
     WIN32_FILE_ATTRIBUTE_DATA data;
     UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    BOOL ok = GetFileAttributesExA(PathToTest(path, cases).c_str(), GetFileExInfoStandard, &data);
+    BOOL ok = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
     SetErrorMode(old);
     if (!ok) return false;
     ULARGE_INTEGER u;
@@ -22,17 +28,20 @@ bool LastWriteTime(const std::string& path, const platform::CaseTable& cases, UL
     return true;
 }
 
-// Rows are added with painting off; the list repaints at this interval.
-constexpr DWORD kPaintIntervalMs = 100;
+// Rows are added with painting off; the list repaints at this interval. A
+// repaint of a full list costs about 30 ms under Wine, so more often than
+// this would cost a third of the filling time.
+constexpr DWORD kPaintIntervalMs = 250;
 
 } // namespace
 
-void frmMain::AppendRow(const std::string& text) {
-    SendMessageA(Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(text.c_str()));
+void frmMain::AppendRow(HWND list, const std::string& text) {
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void frmMain::cmdSuchen_Click() {
+    // Step 6 lets events run, and one of them may close the window.
+    auto keep = shared_from_this();
     const unsigned lauf = ++lngSuchlauf;
     HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
 
@@ -40,6 +49,19 @@ void frmMain::cmdSuchen_Click() {
     strPfade.assign(1, std::string());
     std::vector<std::string> mp3Namen, mp3Pfade;
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    // Painting is off while rows go in (a painted row costs milliseconds) and
+    // is turned on again however this search ends, also when a newer search
+    // that failed early took over the list.
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    struct RedrawOn {
+        frmMain& self;
+        ~RedrawOn() {
+            if (!self.Hwnd()) return;
+            HWND l = self.Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+            SendMessageA(l, WM_SETREDRAW, TRUE, 0);
+            InvalidateRect(l, nullptr, TRUE);
+        }
+    } redrawOn{*this};
 
     // 2. The index must be there.
     const std::string indexPath = IndexFilePath();
@@ -59,6 +81,7 @@ void frmMain::cmdSuchen_Click() {
     {
         IndexReader reader(indexPath);
         if (reader.OpenStatus() == IndexReader::Status::Missing) {
+            // Deleted between the test and the opening: the same answer.
             platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
             return;
         }
@@ -82,46 +105,44 @@ void frmMain::cmdSuchen_Click() {
             if (KindOfLine(line, cases) == LineKind::Playlist) {
                 strPfade.resize(static_cast<size_t>(lngM3Us) + 1);
                 strPfade[static_cast<size_t>(lngM3Us)] = std::string(line);
-                AppendRow(anzeige);
+                AppendRow(list, anzeige);
                 ++lngM3Us;
             } else {
                 mp3Namen.push_back(std::move(anzeige));
                 mp3Pfade.emplace_back(line);
             }
         }
+        // An index that cannot be opened or read to its end (locked, a read
+        // error) stops here without a message, as the count does: the
+        // playlists listed so far stay, the caption keeps the last counts.
+        if (reader.OpenStatus() != IndexReader::Status::Open || reader.Failed()) return;
     }
 
     // 5. A blank row between the playlists and the MP3s.
     if (lngM3Us > 0) {
         strPfade.resize(static_cast<size_t>(lngM3Us) + 1);
         strPfade[static_cast<size_t>(lngM3Us)].clear();
-        AppendRow(std::string());
+        AppendRow(list, std::string());
     }
 
     // 6. The MP3 rows, with the window answering before each one.
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     DWORD lastPaint = GetTickCount();
-    bool superseded = false;
     for (size_t i = 0; i < mp3Namen.size(); ++i) {
         platform::DoEvents();
-        if (lauf != lngSuchlauf || !Hwnd()) {
-            superseded = true; // a newer search owns the list now
-            break;
-        }
+        // A newer search owns the list now, or the window is gone.
+        if (lauf != lngSuchlauf || !Hwnd()) return;
         auto row = static_cast<size_t>(SendMessageA(list, LB_GETCOUNT, 0, 0));
         if (strPfade.size() <= row) strPfade.resize(row + 1);
         strPfade[row] = mp3Pfade[i];
-        AppendRow(mp3Namen[i]);
+        AppendRow(list, mp3Namen[i]);
         if (GetTickCount() - lastPaint >= kPaintIntervalMs) {
             SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+            InvalidateRect(list, nullptr, FALSE);
             UpdateWindow(list);
             SendMessageA(list, WM_SETREDRAW, FALSE, 0);
             lastPaint = GetTickCount();
         }
     }
-    if (superseded) return;
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
 
     // 7. The counts of the hits.
     SetItemText(IDC_MAIN_LBLSUCHERGEBNISSE,

@@ -2,13 +2,16 @@
 
 #include <cstring>
 
-std::string IndexFilePath() { return platform::ProgramFolder() + "\\mp3s.txt"; }
+std::string IndexFilePath() {
+    return platform::ProgramFolder() + "\\mp3s.txt";
+}
 
 LineKind KindOfLine(std::string_view line, const platform::CaseTable& cases) {
     std::string_view tail = line.size() > 4 ? line.substr(line.size() - 4) : line;
     if (tail.size() != 4) return LineKind::Other;
     char t[4];
-    for (int i = 0; i < 4; ++i) t[i] = cases.Upper(tail[i]);
+    for (int i = 0; i < 4; ++i)
+        t[i] = cases.Upper(tail[i]);
     if (std::memcmp(t, ".MP3", 4) == 0) return LineKind::Mp3;
     if (std::memcmp(t, ".M3U", 4) == 0) return LineKind::Playlist;
     return LineKind::Other;
@@ -37,15 +40,15 @@ bool PathExists(const std::string& text) {
 }
 
 IndexReader::IndexReader(const std::string& path) {
-    file_.reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    file_.reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file_) {
         status_ = Status::Open;
         buf_.resize(1 << 18);
     } else {
         DWORD err = GetLastError();
         status_ = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? Status::Missing
-                                                                                : Status::Failed;
+                                                                               : Status::Failed;
         eof_ = true;
     }
 }

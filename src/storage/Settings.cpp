@@ -14,16 +14,25 @@ struct Entry {
 // Unknown ids have no entry: they read as the empty text and store nothing.
 bool EntryOf(int id, Entry& e) {
     switch (id) {
-    case SettingPlayer: e = {"Allgemein", "WinAmpPfad"}; return true;
-    case SettingReference: e = {"Synchronizer", "Referenzverzeichnis"}; return true;
-    case SettingTarget: e = {"Synchronizer", "Zielverzeichnis"}; return true;
-    default: return false;
+    case SettingPlayer:
+        e = {"Allgemein", "WinAmpPfad"};
+        return true;
+    case SettingReference:
+        e = {"Synchronizer", "Referenzverzeichnis"};
+        return true;
+    case SettingTarget:
+        e = {"Synchronizer", "Zielverzeichnis"};
+        return true;
+    default:
+        return false;
     }
 }
 
 } // namespace
 
-std::string SettingsFilePath() { return platform::ProgramFolder() + "\\optionen.ini"; }
+std::string SettingsFilePath() {
+    return platform::ProgramFolder() + "\\optionen.ini";
+}
 
 std::string ReadSetting(int id) {
     Entry e;

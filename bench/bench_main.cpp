@@ -1,0 +1,250 @@
+// Speed of the index readers of the main window, each against a baseline
+// measured in the same run. Usage: klingwerk_bench.exe FOLDER (the data is
+// made there once and kept for the next run).
+#include "app/App.h"
+#include "app/frmMain.h"
+#include "platform/Platform.h"
+#include "res/resource.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Seconds(const std::function<void()>& work, int rounds = 5) {
+    LARGE_INTEGER f, a, b;
+    QueryPerformanceFrequency(&f);
+    double best = 1e30;
+    for (int i = 0; i < rounds; ++i) {
+        QueryPerformanceCounter(&a);
+        work();
+        QueryPerformanceCounter(&b);
+        double s = double(b.QuadPart - a.QuadPart) / double(f.QuadPart);
+        if (s < best) best = s;
+    }
+    return best;
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD done = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(h);
+}
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+const char* const kArtists[] = {"Die Ärzte",          "Nena",
+                                "Herbert Grönemeyer", "Kraftwerk",
+                                "Scorpions",          "Johann Sebastian Bach",
+                                "Beethoven",          "Element of Crime",
+                                "Wir sind Helden",    "Tocotronic",
+                                "Rammstein",          "Marlene Dietrich"};
+const char* const kWords[] = {"Liebe", "Nacht", "Straße", "Sommer", "Regen",  "Himmel",
+                              "Zeit",  "Herz",  "Wind",   "Licht",  "Sterne", "Weg"};
+
+// A realistic index line; every hundredth one holds "Zauberflöte".
+std::string Line(int i, int hitEvery, bool& hit) {
+    hit = hitEvery > 0 && i % hitEvery == 0;
+    std::string s = (i % 3 == 0) ? "\\\\medienserver\\musik\\" : "D:\\Musik\\";
+    s += kArtists[i % 12];
+    s += "\\Album ";
+    s += std::to_string(i / 97 % 40);
+    s += hit ? " - Die Zauberflöte\\" : " - Best of\\";
+    s += std::to_string(i % 20 + 1);
+    s += " - ";
+    s += kWords[i % 12];
+    s += " und ";
+    s += kWords[(i / 12) % 12];
+    s += (i % 50 == 7) ? ".m3u" : ".mp3";
+    return s;
+}
+
+std::string Index(int lines, int hitEvery) {
+    std::string out;
+    out.reserve(static_cast<size_t>(lines) * 70);
+    bool hit;
+    for (int i = 0; i < lines; ++i)
+        out += Line(i, hitEvery, hit) + "\r\n";
+    return out;
+}
+
+// The baseline reader: stdio, line by line.
+long PlainRead(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    static char buf[1 << 16];
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    long n = 0;
+    while (std::fgets(buf, sizeof buf, f))
+        ++n;
+    std::fclose(f);
+    return n;
+}
+
+void Search(frmMain& m, const char* text) {
+    SetWindowTextA(m.Item(IDC_MAIN_TXTSUCHBEGRIFF), text);
+    SendMessageA(m.Item(IDC_MAIN_CMDSUCHEN), BM_CLICK, 0, 0);
+}
+
+void Report(const char* what, double s, double base, const char* goal) {
+    std::printf("%-52s %8.3f s  baseline %8.3f s  ratio %5.2fx  (goal %s)\n", what, s, base,
+                s / base, goal);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::printf("usage: klingwerk_bench FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    CreateDirectoryA(folder.c_str(), nullptr);
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&icc);
+    platform::SetMessageBoxHook([](const platform::MessageBoxCall& c) {
+        std::printf("message box: %s\n", c.text.c_str());
+        return IDOK;
+    });
+
+    // The million-line index, 1 % of it naming "Zauberflöte".
+    const std::string million = folder + "\\million.txt";
+    if (!Exists(million)) Write(million, Index(1000000, 100));
+
+    // 100,000 real files in 1,000 folders, and an index naming them.
+    const std::string tree = folder + "\\Baum";
+    const std::string dated = folder + "\\dated.txt";
+    if (!Exists(dated)) {
+        std::printf("making 100,000 files in %s ...\n", tree.c_str());
+        std::fflush(stdout);
+        CreateDirectoryA(tree.c_str(), nullptr);
+        std::string index;
+        FILETIME old;
+        SYSTEMTIME st{2020, 1, 3, 15, 12, 0, 0, 0};
+        SystemTimeToFileTime(&st, &old);
+        for (int d = 0; d < 1000; ++d) {
+            std::string dir = tree + "\\Künstler " + std::to_string(d);
+            CreateDirectoryA(dir.c_str(), nullptr);
+            for (int f = 0; f < 100; ++f) {
+                std::string path = dir + "\\Titel " + std::to_string(f) + " - Straße.mp3";
+                HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+                // 1 % recent, the rest years old.
+                if (f != 0) SetFileTime(h, nullptr, nullptr, &old);
+                CloseHandle(h);
+                index += path + "\r\n";
+            }
+        }
+        Write(dated, index);
+    }
+
+    std::printf("Klingwerk benchmarks (best of 5)\n");
+    App::Get().StartMain();
+    frmMain& m = *App::Get().Main();
+    auto useIndex = [&](const std::string& path) {
+        platform::SetProgramFolderForTests(folder);
+        CopyFileA(path.c_str(), (folder + "\\mp3s.txt").c_str(), FALSE);
+    };
+
+    useIndex(million);
+    const std::string idx = folder + "\\mp3s.txt";
+    double plain = Seconds([&] { PlainRead(idx); });
+    double count = Seconds([&] { m.CountMP3s(); });
+    Report("CountMP3s, 1,000,000 lines", count, plain, "<= 1.2x");
+    double none = Seconds([&] { Search(m, "kein treffer"); });
+    Report("name search, no hits", none, plain, "");
+    double name = Seconds([&] { Search(m, "zauberflöte"); });
+    std::printf(
+        "  (%d rows listed)\n",
+        static_cast<int>(SendMessageA(m.Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_GETCOUNT, 0, 0)));
+    Report("name search, 10,000 hits, list filled", name, plain, "<= 1.5x");
+
+    // Date mode over the real files, against a bare loop of attribute queries.
+    useIndex(dated);
+    std::vector<std::string> paths;
+    {
+        FILE* f = std::fopen(dated.c_str(), "rb");
+        char buf[1024];
+        while (f && std::fgets(buf, sizeof buf, f)) {
+            std::string s(buf);
+            while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+                s.pop_back();
+            paths.push_back(s);
+        }
+        if (f) std::fclose(f);
+    }
+    double attrs = Seconds([&] {
+        for (const auto& p : paths)
+            GetFileAttributesA(p.c_str());
+    });
+    CheckDlgButton(m.Hwnd(), IDC_MAIN_CHKDATUM, BST_CHECKED);
+    SendMessageA(m.Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_MAIN_CHKDATUM, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(m.Item(IDC_MAIN_CHKDATUM)));
+    double date = Seconds([&] { Search(m, ""); });
+    std::printf(
+        "  (%d rows listed)\n",
+        static_cast<int>(SendMessageA(m.Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_GETCOUNT, 0, 0)));
+    Report("date search, 100,000 real files", date, attrs, "<= 1.2x");
+    CheckDlgButton(m.Hwnd(), IDC_MAIN_CHKDATUM, BST_UNCHECKED);
+    SendMessageA(m.Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_MAIN_CHKDATUM, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(m.Item(IDC_MAIN_CHKDATUM)));
+
+    // Filling the list grows with the hits: 100,000 lines, more and more hits.
+    std::printf("list filling, 100,000 lines:\n");
+    double perRowFirst = 0;
+    for (int hits : {2500, 5000, 10000}) {
+        const std::string path = folder + "\\fill" + std::to_string(hits) + ".txt";
+        if (!Exists(path)) Write(path, Index(100000, 100000 / hits));
+        useIndex(path);
+        double base = Seconds([&] { Search(m, "kein treffer"); });
+        double full = Seconds([&] { Search(m, "zauberflöte"); });
+        double perRow = (full - base) / hits * 1e6;
+        if (perRowFirst == 0) perRowFirst = perRow;
+        std::printf("  %6d hits: search %7.3f s, of it filling %7.3f s = %6.1f us a row "
+                    "(%.2fx the first)\n",
+                    hits, full, full - base, perRow, perRow / perRowFirst);
+        std::fflush(stdout);
+    }
+
+    // Where a listed row's time goes.
+    HWND list = m.Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+    double events = Seconds([&] {
+        for (int i = 0; i < 10000; ++i)
+            platform::DoEvents();
+    });
+    double adds = Seconds([&] {
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        for (int i = 0; i < 10000; ++i)
+            SendMessageA(list, LB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>("12 - Liebe und Nacht.mp3"));
+        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    });
+    double both = Seconds([&] {
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        for (int i = 0; i < 10000; ++i) {
+            platform::DoEvents();
+            SendMessageA(list, LB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>("12 - Liebe und Nacht.mp3"));
+        }
+        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    });
+    double status = Seconds([&] {
+        for (int i = 0; i < 10000; ++i)
+            GetQueueStatus(QS_ALLINPUT);
+    });
+    std::printf("one GetQueueStatus (for comparison): %.1f us\n", status / 10000 * 1e6);
+    std::printf("one row: events run, then LB_ADDSTRING: %.1f us\n", both / 10000 * 1e6);
+    std::printf("one row: letting events run %.1f us, LB_ADDSTRING (painting off) %.1f us\n",
+                events / 10000 * 1e6, adds / 10000 * 1e6);
+    App::Get().CloseAllForTests();
+    return 0;
+}

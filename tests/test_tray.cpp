@@ -1,0 +1,213 @@
+// The tray icon's messages, its pop-up menu and the keyboard shortcuts: these
+// use the foreground window and the mouse cursor, so they run alone.
+#include "MainSupport.h"
+
+#include "indexer/frmIndex.h"
+#include "sync/frmSynchronizer.h"
+
+using namespace kwtest;
+
+namespace {
+
+bool IsTopmost(HWND h) {
+    return (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+// True when a lies above b in the window order.
+bool Above(HWND a, HWND b) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (h == a) return true;
+        if (h == b) return false;
+    }
+    return false;
+}
+
+BOOL CALLBACK FindPopupMenu(HWND h, LPARAM lp) {
+    char cls[16] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (std::string(cls) == "#32768" && IsWindowVisible(h)) {
+        *reinterpret_cast<HWND*>(lp) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND VisiblePopupMenu() {
+    HWND found = nullptr;
+    EnumWindows(&FindPopupMenu, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// What the timer sees of the pop-up menu, and what it does there.
+struct MenuVisit {
+    bool seen = false;
+    RECT rect{};
+    std::vector<WPARAM> keys; // empty: close the menu without a choice
+};
+MenuVisit* visit;
+
+void CALLBACK InMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = VisiblePopupMenu();
+    if (!menu) return; // not open yet: the timer comes again
+    KillTimer(nullptr, id);
+    visit->seen = true;
+    GetWindowRect(menu, &visit->rect);
+    if (visit->keys.empty()) {
+        EndMenu();
+        return;
+    }
+    for (WPARAM k : visit->keys) {
+        PostMessageA(menu, WM_KEYDOWN, k, 1);
+        PostMessageA(menu, WM_KEYUP, k, static_cast<LPARAM>(0xC0000001));
+    }
+}
+
+// Sends the tray's right-button message; the timer acts inside the menu.
+MenuVisit RightClick(frmMain& m, std::vector<WPARAM> keys) {
+    MenuVisit v;
+    v.keys = std::move(keys);
+    visit = &v;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, InMenu);
+    SendMessageA(m.SymbolWindow(), WM_MOUSEMOVE, m.Symbol().uID, WM_RBUTTONUP);
+    KillTimer(nullptr, timer);
+    Pump(); // the chosen command arrives as a posted WM_COMMAND
+    visit = nullptr;
+    return v;
+}
+
+void Key(BYTE vk, bool up) {
+    keybd_event(vk, 0, up ? KEYEVENTF_KEYUP : 0, 0);
+}
+
+void CtrlKey(BYTE vk) {
+    Key(VK_CONTROL, false);
+    Key(vk, false);
+    Key(vk, true);
+    Key(VK_CONTROL, true);
+}
+
+} // namespace
+
+class TrayIcon : public MainTest {
+  protected:
+    frmMain& StartReady() {
+        WriteIndex("");
+        frmMain& m = Start();
+        SetForegroundWindow(m.Hwnd());
+        Pump();
+        return m;
+    }
+};
+
+TEST_F(TrayIcon, LeftPressTogglesAndShowsInFront) {
+    frmMain& m = StartReady();
+    App::Get().ShowSynchronizer();
+    HWND sync = App::Get().Synchronizer()->Hwnd();
+    Pump();
+    ASSERT_TRUE(Above(sync, m.Hwnd()));
+
+    Tray(m, WM_LBUTTONDOWN);
+    EXPECT_FALSE(IsWindowVisible(m.Hwnd()));
+    EXPECT_TRUE(IsWindowVisible(sync)); // the other windows stay as they are
+    EXPECT_TRUE(TrayHasIcon(m.Symbol()));
+
+    Tray(m, WM_LBUTTONDOWN);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(m.Hwnd()));
+    EXPECT_EQ(GetForegroundWindow(), m.Hwnd());
+    EXPECT_TRUE(Above(m.Hwnd(), sync));
+    EXPECT_FALSE(IsTopmost(m.Hwnd())); // lifted, not left on top for good
+}
+
+TEST_F(TrayIcon, OtherMessagesDoNothing) {
+    frmMain& m = StartReady();
+    const UINT others[] = {0,
+                           WM_MOUSEMOVE,
+                           WM_LBUTTONUP,
+                           WM_LBUTTONDBLCLK,
+                           WM_RBUTTONDOWN,
+                           WM_RBUTTONDBLCLK,
+                           WM_MBUTTONDOWN,
+                           0xFFFF};
+    for (bool hidden : {false, true}) {
+        if (hidden) Tray(m, WM_LBUTTONDOWN);
+        for (UINT msg : others) {
+            Tray(m, msg);
+            Pump();
+            EXPECT_EQ(IsWindowVisible(m.Hwnd()) != FALSE, !hidden) << msg;
+            EXPECT_EQ(VisiblePopupMenu(), nullptr) << msg;
+        }
+    }
+    EXPECT_EQ(App::Get().Index(), nullptr);
+}
+
+TEST_F(TrayIcon, DoubleClickTogglesOnce) {
+    frmMain& m = StartReady();
+    for (UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        Tray(m, msg);
+    EXPECT_FALSE(IsWindowVisible(m.Hwnd()));
+    for (UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        Tray(m, msg);
+    EXPECT_TRUE(IsWindowVisible(m.Hwnd()));
+}
+
+TEST_F(TrayIcon, RightButtonPopsUpTheMenuAtTheMouse) {
+    frmMain& m = StartReady();
+    SetCursorPos(300, 200);
+    POINT at;
+    GetCursorPos(&at);
+    MenuVisit v = RightClick(m, {});
+    ASSERT_TRUE(v.seen);
+    // The default alignment: the menu's top left corner at the mouse.
+    EXPECT_EQ(v.rect.left, at.x);
+    EXPECT_EQ(v.rect.top, at.y);
+    EXPECT_EQ(App::Get().Index(), nullptr); // closed without a choice
+    EXPECT_EQ(endRequests, 0);
+}
+
+TEST_F(TrayIcon, MenuChoicesFromTheTray) {
+    frmMain& m = StartReady();
+    SetCursorPos(200, 150);
+    // Down once selects "Index erstellen".
+    MenuVisit v = RightClick(m, {VK_DOWN, VK_RETURN});
+    ASSERT_TRUE(v.seen);
+    ASSERT_NE(App::Get().Index(), nullptr);
+    HWND index = App::Get().Index()->Hwnd();
+    EXPECT_TRUE(IsWindowVisible(index));
+    // The same window again, not a second one.
+    RightClick(m, {VK_DOWN, VK_RETURN});
+    EXPECT_EQ(App::Get().Index()->Hwnd(), index);
+    // Also while the main window is hidden; up once selects "Beenden".
+    Tray(m, WM_LBUTTONDOWN);
+    ASSERT_FALSE(IsWindowVisible(m.Hwnd()));
+    v = RightClick(m, {VK_UP, VK_RETURN});
+    ASSERT_TRUE(v.seen);
+    EXPECT_EQ(endRequests, 1);
+    EXPECT_FALSE(TrayHasIcon(m.Symbol()));
+}
+
+TEST_F(TrayIcon, ShortcutsCtrlIAndCtrlQ) {
+    frmMain& m = StartReady();
+    ASSERT_EQ(GetForegroundWindow(), m.Hwnd());
+    SetFocus(m.Item(IDC_MAIN_TXTSUCHBEGRIFF));
+    CtrlKey('I');
+    ASSERT_TRUE(PumpUntil([] { return App::Get().Index() != nullptr; }));
+    SetForegroundWindow(m.Hwnd());
+    SetFocus(m.Item(IDC_MAIN_TXTSUCHBEGRIFF));
+    Pump();
+    CtrlKey('Q');
+    EXPECT_TRUE(PumpUntil([&] { return endRequests == 1; }));
+}
+
+TEST_F(TrayIcon, IconComesBackWhenTheTaskbarIsRecreated) {
+    frmMain& m = StartReady();
+    Tray(m, WM_LBUTTONDOWN); // hidden: only the icon leads back
+    NOTIFYICONDATAA lost = m.Symbol();
+    Shell_NotifyIconA(NIM_DELETE, &lost); // what a restarting shell does to it
+    ASSERT_FALSE(TrayHasIcon(m.Symbol()));
+    // The shell tells every top-level window that the taskbar is new.
+    PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return TrayHasIcon(m.Symbol()); }));
+    Tray(m, WM_LBUTTONDOWN);
+    EXPECT_TRUE(IsWindowVisible(m.Hwnd()));
+}
