@@ -120,11 +120,20 @@ void frmSynchronizer::cmdZielverzeichnis_Click() {
     PickFolder(IDC_SYNC_TXTZIELVERZEICHNIS);
 }
 
+void frmSynchronizer::Zeige(int label, long wert) {
+    // Setting a label's text costs as much as examining an entry, so an
+    // unchanged count is not set again.
+    long& angezeigt = lngAngezeigt[(label - IDC_SYNC_LBLKOPIERTEDATEIEN) / 2];
+    if (angezeigt == wert || !Hwnd()) return;
+    angezeigt = wert;
+    SetItemText(label, std::to_string(wert));
+}
+
 void frmSynchronizer::ZeigeZaehler() {
-    SetItemText(IDC_SYNC_LBLKOPIERTEDATEIEN, std::to_string(lngKopierteDateien));
-    SetItemText(IDC_SYNC_LBLGELOESCHTEDATEIEN, std::to_string(lngGelöschteDateien));
-    SetItemText(IDC_SYNC_LBLUPDATEDFILES, std::to_string(lngUpdatedFiles));
-    SetItemText(IDC_SYNC_LBLGELOESCHTEORDNER, std::to_string(lngGelöschteOrdner));
+    Zeige(IDC_SYNC_LBLKOPIERTEDATEIEN, lngKopierteDateien);
+    Zeige(IDC_SYNC_LBLGELOESCHTEDATEIEN, lngGelöschteDateien);
+    Zeige(IDC_SYNC_LBLUPDATEDFILES, lngUpdatedFiles);
+    Zeige(IDC_SYNC_LBLGELOESCHTEORDNER, lngGelöschteOrdner);
 }
 
 void frmSynchronizer::Bereit() {
@@ -185,7 +194,7 @@ void frmSynchronizer::cmdStart_Click() {
     NeueSuche();
     cSuche->bolCaseSensitive = false;
     cSuche->bolIncludeSubDirs = true;
-    cSuche->strSuchmuster = std::string(1, '*'); // every file and folder
+    cSuche->strSuchmuster = std::string(1, '*');   // every file and folder
     auto suche = cSuche.get()->shared_from_this(); // both walks use one object
     const unsigned long lauf = ++lngLauf;
     strReferenz = referenz;
@@ -219,7 +228,7 @@ void frmSynchronizer::cSuche_DateiGefunden(const std::string& strPfad,
             if (!GleicheZeit(quelle.sekunden, ziel.sekunden)) {
                 ShellCopyFile(pfad, gegenstueck, Hwnd());
                 ++lngUpdatedFiles;
-                if (Hwnd()) SetItemText(IDC_SYNC_LBLUPDATEDFILES, std::to_string(lngUpdatedFiles));
+                Zeige(IDC_SYNC_LBLUPDATEDFILES, lngUpdatedFiles);
             }
         } else if (ziel.art == SyncEintrag::Fehlt) {
             const unsigned long lauf = lngLauf;
@@ -238,8 +247,8 @@ void frmSynchronizer::cSuche_DateiGefunden(const std::string& strPfad,
             if (DeleteFileA(pfad.c_str())) ++lngGelöschteDateien;
         }
     }
-    SetItemText(IDC_SYNC_LBLGELOESCHTEDATEIEN, std::to_string(lngGelöschteDateien));
-    SetItemText(IDC_SYNC_LBLKOPIERTEDATEIEN, std::to_string(lngKopierteDateien));
+    Zeige(IDC_SYNC_LBLGELOESCHTEDATEIEN, lngGelöschteDateien);
+    Zeige(IDC_SYNC_LBLKOPIERTEDATEIEN, lngKopierteDateien);
 }
 
 void frmSynchronizer::cSuche_OrdnerGefunden(const std::string& strVerzeichnis) {
@@ -249,5 +258,5 @@ void frmSynchronizer::cSuche_OrdnerGefunden(const std::string& strVerzeichnis) {
     if (!ReferenzDa()) return ReferenzVerloren();
     ShellDeleteFolder(strVerzeichnis, nullptr);
     ++lngGelöschteOrdner;
-    SetItemText(IDC_SYNC_LBLGELOESCHTEORDNER, std::to_string(lngGelöschteOrdner));
+    Zeige(IDC_SYNC_LBLGELOESCHTEORDNER, lngGelöschteOrdner);
 }

@@ -39,6 +39,8 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     bool ReferenzDa() const;
     void PickFolder(int box);
     void ZeigeZaehler();
+    // Shows a count in its value label (one of the four).
+    void Zeige(int label, long wert);
 
     clsSucheRef cSuche;
     long lngModus = 0;
@@ -52,6 +54,9 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     // Counts the runs started, so that a run resumed after a nested one knows
     // it is no longer the current one.
     unsigned long lngLauf = 0;
+    // What the four value labels show, in the order of their IDs (every other
+    // ID, from IDC_SYNC_LBLKOPIERTEDATEIEN).
+    long lngAngezeigt[4] = {0, 0, 0, 0};
 
     platform::GdiObject fntÜberschrift;
     platform::GdiObject brsHintergrund;
