@@ -27,7 +27,7 @@ TEST(clsOrdnerAuswahl, CancelGivesTheEmptyText) {
 }
 
 TEST(clsOrdnerAuswahl, PickedFolderAndDriveRoot) {
-    TempDir dir;
+    QuietFolder dir;
     CreateDirectoryA((dir / "Pop").c_str(), nullptr);
     struct Case {
         long options;

@@ -186,10 +186,11 @@ TEST_F(Synchronizer, MirrorsTheReferenceIntoTheTarget) {
 }
 
 TEST_F(Synchronizer, PhasesShowInStatusCaptionAndMode) {
-    WriteFile(ref / "a.mp3", "a");
-    WriteFile(ref / "b.mp3", "b");
-    WriteFile(ziel / "c.mp3", "c");
-    WriteFile(ziel / "d.mp3", "d");
+    // Enough entries in each phase for the probe to come round in it.
+    for (int i = 0; i < 100; ++i) {
+        WriteFile(ref / ("a" + std::to_string(i) + ".mp3"), "a");
+        WriteFile(ziel / ("weg" + std::to_string(i) + ".mp3"), "w");
+    }
     V seen;
     {
         EventsProbe probe([&] {
@@ -202,7 +203,7 @@ TEST_F(Synchronizer, PhasesShowInStatusCaptionAndMode) {
     }
     EXPECT_EQ(seen, (V{"1 Verzeichnisprüfung Abbrechen", "2 Verzeichnisprüfung Abbrechen"}));
     EXPECT_TRUE(Idle());
-    EXPECT_EQ(Counters(), (V{"2", "2", "0", "0"}));
+    EXPECT_EQ(Counters(), (V{"100", "100", "0", "0"}));
 }
 
 TEST_F(Synchronizer, SameFolderWrittenTwoWaysChangesNothing) {
@@ -292,12 +293,13 @@ TEST_F(Synchronizer, DriveRootsAsTargetOrReference) {
 
 TEST_F(Synchronizer, PickButtonsFillTheBoxesFromTheFolderBrowser) {
     // The browser blocks this thread; a helper picks a folder in it.
-    CreateDirectoryA((ref / "Pop").c_str(), nullptr);
+    QuietFolder quiet;
+    CreateDirectoryA((quiet / "Pop").c_str(), nullptr);
     SetBoxes("alt", "alt");
     struct Pick {
         int button, box;
         std::string folder;
-    } picks[] = {{IDC_SYNC_CMDREFERENZVERZEICHNIS, IDC_SYNC_TXTREFERENZVERZEICHNIS, ref / "Pop"},
+    } picks[] = {{IDC_SYNC_CMDREFERENZVERZEICHNIS, IDC_SYNC_TXTREFERENZVERZEICHNIS, quiet / "Pop"},
                  {IDC_SYNC_CMDZIELVERZEICHNIS, IDC_SYNC_TXTZIELVERZEICHNIS, "C:\\"},
                  {IDC_SYNC_CMDZIELVERZEICHNIS, IDC_SYNC_TXTZIELVERZEICHNIS, ""}}; // cancel
     platform::CaseTable cases;

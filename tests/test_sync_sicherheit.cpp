@@ -6,6 +6,8 @@
 #include "res/resource.h"
 #include "sync/frmSynchronizer.h"
 
+#include <algorithm>
+
 using namespace kwtest;
 using V = std::vector<std::string>;
 
@@ -13,117 +15,129 @@ namespace {
 const V kNull{"0", "0", "0", "0"};
 const char kRefFehlt[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
 
-size_t CountFiles(const std::string& root) {
-    size_t n = 0;
-    for (const auto& e : Tree(root))
-        if (e.back() != '\\') ++n;
-    return n;
-}
 } // namespace
 
+// Two ways to act inside a run: a message box (a copy that fails shows one,
+// and a message posted there is handled right after that copy), and the
+// probe, for the clean-up phase, which shows none.
 class SyncSafety : public SyncTest {
   protected:
-    // Five files to copy (one in a sub-folder) and two target entries without
-    // counterpart.
-    void Fill(const std::string& reference = {}) {
-        for (const char* f : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "Pop\\e.mp3"})
-            WriteFile((reference.empty() ? ref.Path() : reference) + "\\" + f, f);
-        WriteFile(ziel / "weg.mp3", "weg");
+    // Twenty files to copy, one in a sub-folder, forty-one target files and
+    // one target folder without counterpart; with blocked, a reference file
+    // whose copy fails because the target has a file where its folder goes.
+    void Fill(const std::string& reference, bool blocked) {
+        for (int i = 0; i < 20; ++i)
+            WriteFile(reference + "\\" + (i < 5 ? "Pop\\" : "") + "a" + std::to_string(i) + ".mp3",
+                      "a");
+        for (int i = 0; i < 40; ++i)
+            WriteFile(ziel / ("alt" + std::to_string(i) + ".mp3"), "alt");
         WriteFile(ziel / "Alt\\x.mp3", "x");
+        if (blocked) {
+            WriteFile(reference + "\\Block\\b.mp3", "b");
+            WriteFile(ziel / "Block", "a file where the reference has a folder");
+        }
+    }
+    void Fill(bool blocked) { Fill(ref.Path(), blocked); }
+    bool ExtrasLeft(const V& tree) const {
+        return std::find(tree.begin(), tree.end(), "Alt\\x.mp3") != tree.end() &&
+               std::count_if(tree.begin(), tree.end(),
+                             [](const std::string& e) { return e.rfind("alt", 0) == 0; }) == 40;
+    }
+    size_t Copied(const V& tree) const {
+        return std::count_if(tree.begin(), tree.end(), [](const std::string& e) {
+            return (e[0] == 'a' && e.rfind("alt", 0) != 0) || e.rfind("Pop\\a", 0) == 0;
+        });
     }
 };
 
 TEST_F(SyncSafety, CancelAtTheFirstPointCopiesAndDeletesNothing) {
-    Fill();
+    Fill(false);
+    const V before = Tree(ziel.Path());
     // Handled at the walk's first point, as a second click of the user is.
     PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0);
     Run(ref.Path(), ziel.Path());
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Counters(), kNull);
-    EXPECT_EQ(Tree(ziel.Path()), (V{"Alt\\", "Alt\\x.mp3", "weg.mp3"}));
+    EXPECT_EQ(Tree(ziel.Path()), before);
     // The next click is a complete run of its own.
     Start();
-    EXPECT_EQ(Counters(), (V{"5", "1", "0", "1"}));
+    EXPECT_EQ(Counters(), (V{"20", "40", "0", "1"}));
     EXPECT_TRUE(Idle());
 }
 
-TEST_F(SyncSafety, CancelAfterACopyCountsItAndStopsTheRun) {
-    Fill();
-    V atCancel;
-    {
-        EventsProbe probe([&] {
-            if (W() && W()->Modus() == 1 && CountFiles(ziel.Path()) == 3) {
-                Click(Item(IDC_SYNC_CMDSTART));
-                atCancel = Counters();
-                atCancel.push_back(Idle() ? "Idle" : "busy");
-            }
-        });
-        Run(ref.Path(), ziel.Path());
-    }
-    EXPECT_EQ(atCancel, (V{"0", "0", "0", "0", "Idle"}));
-    // The copy made just before the cancel is counted; nothing after it.
+TEST_F(SyncSafety, CancelRightAfterACopyCountsItAndEndsTheRun) {
+    Fill(true);
+    V atBox;
+    boxes.onBox = [&](const platform::MessageBoxCall&) {
+        atBox = Tree(ziel.Path());
+        PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0);
+    };
+    Run(ref.Path(), ziel.Path());
+    EXPECT_EQ(boxes.Texts(), V{"Fehler beim kopieren"});
+    // The failed copy just before the cancel is counted; nothing after it.
     EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
-    EXPECT_EQ(CountFiles(ziel.Path()), 3u);
-    EXPECT_TRUE(FileExists(ziel / "weg.mp3")) << "no clean-up after a cancel in the copy phase";
-    EXPECT_TRUE(FileExists(ziel / "Alt\\x.mp3"));
+    EXPECT_EQ(Tree(ziel.Path()), atBox);
+    EXPECT_TRUE(ExtrasLeft(atBox)) << "no clean-up after a cancel in the copy phase";
     EXPECT_TRUE(Idle());
 }
 
 TEST_F(SyncSafety, CancelInTheCleanUpPhaseShowsZeroAndDeletesNothingMore) {
-    Fill();
-    V atCancel;
+    Fill(false);
+    V before, after, atCancel;
     {
         EventsProbe probe([&] {
             if (W() && W()->Modus() == 2 && atCancel.empty()) {
-                V before = Counters();
+                before = Counters();
+                atCancel = Tree(ziel.Path());
                 Click(Item(IDC_SYNC_CMDSTART));
-                atCancel = before;
-                for (const auto& c : Counters())
-                    atCancel.push_back(c);
+                after = Counters();
+                if (!Idle()) after.push_back("not idle");
             }
         });
         Run(ref.Path(), ziel.Path());
     }
-    EXPECT_EQ(atCancel, (V{"5", "0", "0", "0", "0", "0", "0", "0"}));
+    ASSERT_FALSE(atCancel.empty());
+    EXPECT_EQ(before[0], "20");
+    EXPECT_EQ(after, kNull) << "all four show 0 at once";
     EXPECT_EQ(Counters(), kNull);
-    EXPECT_TRUE(FileExists(ziel / "weg.mp3"));
-    EXPECT_TRUE(FileExists(ziel / "Alt\\x.mp3"));
-    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Tree(ziel.Path()), atCancel);
+    EXPECT_NE(std::count_if(atCancel.begin(), atCancel.end(),
+                            [](const std::string& e) { return e.rfind("alt", 0) == 0; }),
+              0)
+        << "the cancel came too late to show anything";
 }
 
 TEST_F(SyncSafety, NewRunStartedInsideACancelledOneRunsAloneToItsEnd) {
-    Fill();
-    bool restarted = false;
-    {
-        EventsProbe probe([&] {
-            if (!restarted && W() && W()->Modus() == 1 && CountFiles(ziel.Path()) == 3) {
-                restarted = true;
-                Click(Item(IDC_SYNC_CMDSTART)); // cancel
-                Click(Item(IDC_SYNC_CMDSTART)); // and start anew, inside the old run
-            }
-        });
-        Run(ref.Path(), ziel.Path());
-    }
-    ASSERT_TRUE(restarted);
+    Fill(true);
+    size_t copiedBefore = 0;
+    boxes.onBox = [&](const platform::MessageBoxCall&) {
+        if (boxes.calls.size() > 1) return;
+        copiedBefore = Copied(Tree(ziel.Path()));
+        PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0); // cancel
+        PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0); // a new run, inside the old
+    };
+    Run(ref.Path(), ziel.Path());
+    EXPECT_EQ(boxes.Texts(), (V{"Fehler beim kopieren", "Fehler beim kopieren"}));
     EXPECT_TRUE(Idle());
-    // The new run's own figures: the copy of the cancelled run is not added.
-    EXPECT_EQ(Counters(), (V{"4", "1", "0", "1"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "b.mp3", "c.mp3", "d.mp3", "Pop\\", "Pop\\e.mp3"}));
+    // The new run's own figures: the failed copy of the cancelled run is not
+    // added to them.
+    EXPECT_EQ(Counters(), (V{std::to_string(21 - copiedBefore), "40", "0", "1"}));
+    EXPECT_EQ(Copied(Tree(ziel.Path())), 20u);
+    EXPECT_FALSE(ExtrasLeft(Tree(ziel.Path())));
 }
 
 TEST_F(SyncSafety, ClosingTheWindowDuringARunCancelsIt) {
-    Fill();
-    {
-        EventsProbe probe([&] {
-            if (W() && W()->Modus() == 1 && CountFiles(ziel.Path()) == 3)
-                SendMessageA(W()->Hwnd(), WM_CLOSE, 0, 0);
-        });
-        Run(ref.Path(), ziel.Path());
-    }
+    Fill(true);
+    V atBox;
+    boxes.onBox = [&](const platform::MessageBoxCall&) {
+        atBox = Tree(ziel.Path());
+        PostMessageA(W()->Hwnd(), WM_CLOSE, 0, 0);
+    };
+    Run(ref.Path(), ziel.Path());
     EXPECT_EQ(App::Get().Synchronizer(), nullptr);
-    EXPECT_EQ(CountFiles(ziel.Path()), 3u) << "nothing copied after the close";
-    EXPECT_TRUE(FileExists(ziel / "weg.mp3"));
-    EXPECT_TRUE(FileExists(ziel / "Alt\\x.mp3"));
+    EXPECT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(Tree(ziel.Path()), atBox) << "nothing copied or deleted after the close";
+    EXPECT_TRUE(ExtrasLeft(atBox));
     // Opened again, it is loaded anew.
     App::Get().ShowSynchronizer();
     ASSERT_NE(W(), nullptr);
@@ -133,40 +147,39 @@ TEST_F(SyncSafety, ClosingTheWindowDuringARunCancelsIt) {
 }
 
 TEST_F(SyncSafety, ReferenceThatGoesAwayStopsTheRunBeforeAnyDeletion) {
-    struct Case {
-        const char* when;
-        long modus;
-        size_t targetFiles; // files below the target when the reference goes
-    } cases[] = {{"copy phase", 1, 3}, {"clean-up phase", 2, 7}};
-    for (const auto& c : cases) {
+    for (long phase : {1L, 2L}) {
         EmptyFolder(ziel.Path());
         EmptyFolder(ref.Path());
+        boxes.calls.clear();
         // The reference lies one level down: a folder that a walk has open
         // cannot be renamed, its parent can.
         const std::string reference = ref / "Musik";
-        Fill(reference);
-        boxes.calls.clear();
+        Fill(reference, phase == 1);
         const std::string moved = ref.Path() + "_weg";
-        bool gone = false;
+        V atGone;
+        auto goAway = [&] {
+            // A share that drops, a stick that is pulled.
+            if (atGone.empty() && MoveFileA(ref.Path().c_str(), moved.c_str()))
+                atGone = Tree(ziel.Path());
+        };
+        boxes.onBox = [&](const platform::MessageBoxCall& call) {
+            if (call.text == "Fehler beim kopieren") goAway();
+        };
         {
             EventsProbe probe([&] {
-                if (!gone && W() && W()->Modus() == c.modus &&
-                    CountFiles(ziel.Path()) == c.targetFiles) {
-                    // A share that drops, a stick that is pulled.
-                    gone = MoveFileA(ref.Path().c_str(), moved.c_str());
-                }
+                if (phase == 2 && W() && W()->Modus() == 2) goAway();
             });
             Run(reference, ziel.Path());
         }
-        ASSERT_TRUE(gone) << c.when;
         MoveFileA(moved.c_str(), ref.Path().c_str());
-        EXPECT_EQ(boxes.Texts(), V{kRefFehlt}) << c.when;
-        EXPECT_TRUE(Idle()) << c.when;
-        EXPECT_TRUE(FileExists(ziel / "weg.mp3")) << c.when;
-        EXPECT_TRUE(FileExists(ziel / "Alt\\x.mp3")) << c.when;
-        EXPECT_EQ(CountFiles(ziel.Path()), c.targetFiles) << c.when;
-        EXPECT_EQ(Counters()[1], "0") << c.when;
-        EXPECT_EQ(Counters()[3], "0") << c.when;
+        ASSERT_FALSE(atGone.empty()) << "phase " << phase;
+        EXPECT_EQ(boxes.Texts().back(), kRefFehlt) << "phase " << phase;
+        EXPECT_TRUE(Idle()) << "phase " << phase;
+        EXPECT_EQ(Tree(ziel.Path()), atGone) << "phase " << phase;
+        if (phase == 1) {
+            EXPECT_TRUE(ExtrasLeft(atGone));
+            EXPECT_EQ(boxes.calls.size(), 2u);
+        }
     }
 }
 
