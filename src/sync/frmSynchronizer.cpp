@@ -24,7 +24,7 @@ void frmSynchronizer::Load(HWND owner) {
     if (CreateFromTemplate(IDD_FRMSYNCHRONIZER, owner)) platform::CenterOnScreen(Hwnd());
 }
 
-INT_PTR frmSynchronizer::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+INT_PTR frmSynchronizer::OnMessage(UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
     case WM_INITDIALOG:
         Form_Load();
@@ -60,7 +60,6 @@ INT_PTR frmSynchronizer::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         lngModus = 0;
         return FALSE;
     default:
-        (void)lp;
         return FALSE;
     }
 }
@@ -121,7 +120,7 @@ void frmSynchronizer::cmdZielverzeichnis_Click() {
 }
 
 void frmSynchronizer::Zeige(int label, long wert) {
-    // Setting a label's text costs as much as examining an entry, so an
+    // Setting a label's text costs more than examining a directory entry, so an
     // unchanged count is not set again.
     long& angezeigt = lngAngezeigt[(label - IDC_SYNC_LBLKOPIERTEDATEIEN) / 2];
     if (angezeigt == wert || !Hwnd()) return;
