@@ -124,7 +124,7 @@ double SucheWalk(const std::string& a, const std::string& b) {
     clsSucheRef cSuche;
     cSuche.Set(clsSuche::Neu(), {[&](const std::string&, const std::string&) { ++n; },
                                  [&](const std::string&) { ++n; }});
-    cSuche->strSuchmuster = "*";
+    cSuche->strSuchmuster.assign(1, '*');
     cSuche->bolIncludeSubDirs = true;
     for (std::string root : {a, b})
         cSuche->Suchen(root);

@@ -188,8 +188,9 @@ TEST_F(Synchronizer, MirrorsTheReferenceIntoTheTarget) {
 TEST_F(Synchronizer, PhasesShowInStatusCaptionAndMode) {
     // Enough entries in each phase for the probe to come round in it.
     for (int i = 0; i < 100; ++i) {
-        WriteFile(ref / ("a" + std::to_string(i) + ".mp3"), "a");
-        WriteFile(ziel / ("weg" + std::to_string(i) + ".mp3"), "w");
+        const std::string n = std::to_string(i);
+        WriteFile(ref / ("a" + n + ".mp3"), "a");
+        WriteFile(ziel / ("weg" + n + ".mp3"), "w");
     }
     V seen;
     {
