@@ -29,6 +29,15 @@ TEST(clsOrdnerAuswahl, CancelGivesTheEmptyText) {
 TEST(clsOrdnerAuswahl, PickedFolderAndDriveRoot) {
     QuietFolder dir;
     CreateDirectoryA((dir / "Pop").c_str(), nullptr);
+    // A folder path of 259 characters, the most a MAX_PATH buffer holds.
+    std::string deep = dir / "Pop";
+    while (deep.size() < 259) {
+        size_t room = 259 - deep.size() - 1;
+        deep += '\\';
+        deep.append(room > 40 ? 30 : room, 'T');
+        ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep.size();
+    }
+    ASSERT_EQ(deep.size(), 259u);
     struct Case {
         long options;
         std::string pick, expected;
@@ -39,6 +48,7 @@ TEST(clsOrdnerAuswahl, PickedFolderAndDriveRoot) {
         {0, "C:\\", "C:\\"},
         {17, "C:\\", "C:\\"},
         {1, "C:\\", "C:\\"},
+        {0, deep, deep},
     };
     for (const auto& c : cases) {
         clsOrdnerAuswahl picker;
@@ -46,7 +56,7 @@ TEST(clsOrdnerAuswahl, PickedFolderAndDriveRoot) {
         BrowserDriver driver;
         std::string got = driver.Browse(picker, PickFolderAction(c.pick));
         platform::CaseTable cases;
-        EXPECT_EQ(cases.Upper(got), cases.Upper(c.expected));
+        EXPECT_EQ(cases.Upper(got), cases.Upper(c.expected)) << c.pick << " options " << c.options;
     }
 }
 
