@@ -1,6 +1,11 @@
-// The synchronizer: mirrors a reference folder into a target folder.
+// The synchronizer: mirrors a reference folder into a target folder (copies
+// missing and changed files, then deletes what the reference does not have).
 #pragma once
 #include "platform/Dialog.h"
+#include "platform/Handles.h"
+#include "search/clsSuche.h"
+
+#include <string>
 
 class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     friend class platform::DialogWindow<frmSynchronizer>;
@@ -8,7 +13,54 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
   public:
     // Creates the window (hidden, centred) and runs its load step.
     void Load(HWND owner);
+    // The phase: 0 idle, 1 copy phase, 2 clean-up phase.
+    long Modus() const { return lngModus; }
 
   private:
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+    void Form_Load();
+    void Form_Close();
+    void cmdReferenzVerzeichnis_Click();
+    void cmdZielverzeichnis_Click();
+    void cmdStart_Click();
+    void cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName);
+    void cSuche_OrdnerGefunden(const std::string& strVerzeichnis);
+
+    // Holds a fresh search object connected to this window's handlers.
+    void NeueSuche();
+    // Stops the walk under way and lets go of it; the window is Idle.
+    void Abbrechen();
+    void Bereit();
+    // Refuses a run: the message, then Idle.
+    void Ablehnen(const char* text);
+    // The reference went away during a run: stop, tell, Idle.
+    void ReferenzVerloren();
+    bool ReferenzDa() const;
+    void PickFolder(int box);
+    void ZeigeZaehler();
+    // Shows a count in its value label (one of the four).
+    void Zeige(int label, long wert);
+
+    clsSucheRef cSuche;
+    long lngModus = 0;
+    long lngKopierteDateien = 0;
+    long lngGelöschteDateien = 0;
+    long lngUpdatedFiles = 0;
+    long lngGelöschteOrdner = 0;
+    // The roots of the run under way, taken from the boxes at its start.
+    std::string strReferenz;
+    std::string strZiel;
+    // Counts the runs started, so that a run resumed after a nested one knows
+    // it is no longer the current one.
+    unsigned long lngLauf = 0;
+    // What the four value labels show, in the order of their IDs (every other
+    // ID, from IDC_SYNC_LBLKOPIERTEDATEIEN).
+    long lngAngezeigt[4] = {0, 0, 0, 0};
+
+    platform::GdiObject fntÜberschrift;
+    platform::GdiObject brsHintergrund;
+    platform::GdiObject bmpOrdner;
+    platform::IconHandle icoGross;
+    platform::IconHandle icoKlein;
 };

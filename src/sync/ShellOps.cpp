@@ -1,0 +1,35 @@
+#include "ShellOps.h"
+
+namespace {
+// The shell's lists end in two NUL characters.
+std::string DoubleNul(std::string s) {
+    while (s.size() < 2 || s[s.size() - 1] != '\0' || s[s.size() - 2] != '\0')
+        s += '\0';
+    return s;
+}
+} // namespace
+
+void ShellCopyFile(const std::string& source, const std::string& target, HWND owner) {
+    std::string from = DoubleNul(source);
+    std::string to = DoubleNul(target);
+    SHFILEOPSTRUCTA op{};
+    op.hwnd = owner;
+    op.wFunc = FO_COPY;
+    op.pFrom = from.c_str();
+    op.pTo = to.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
+    if (SHFileOperationA(&op) != 0) platform::InfoBox(owner, "Fehler beim kopieren", "Kopieren");
+}
+
+void ShellDeleteFolder(const std::string& folder, HWND owner) {
+    std::string from = folder;
+    if (!from.empty() && from.back() == '\\') from.pop_back();
+    from = DoubleNul(std::move(from));
+    SHFILEOPSTRUCTA op{};
+    op.hwnd = owner;
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.pTo = nullptr;
+    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
+    SHFileOperationA(&op);
+}

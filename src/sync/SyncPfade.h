@@ -1,0 +1,34 @@
+// The path arithmetic of a mirror run: roots, relative paths, counterparts.
+#pragma once
+#include <string>
+
+// The root of a run from a box text: the text as typed, except that one letter
+// a-z (either case) stands for that drive's root ("e" gives "e:\").
+std::string RunRoot(const std::string& boxText);
+// The relative path of an entry that a walk of root reported: the full path
+// with the root and one separator taken off (none when the root ends in "\").
+// Folder paths keep their trailing "\".
+std::string RelativePath(const std::string& root, const std::string& fullPath);
+// The entry with the same relative path below the other root.
+std::string Counterpart(const std::string& otherRoot, const std::string& relativePath);
+// A root as the file system names it, for comparing roots: full (through
+// GetFullPathNameA), upper-cased by the locale, without a trailing "\"; a
+// drive given as "e:" means its root.
+std::string NormalisedRoot(const std::string& root);
+// True when one root lies strictly inside the other; the same folder written
+// in two ways is not nested.
+bool RootsNested(const std::string& a, const std::string& b);
+
+// What a mirror run learns about one path.
+struct SyncEintrag {
+    enum Art { Fehlt, Datei, Ordner, Unbekannt } art = Unbekannt;
+    // Last-modification time as local time in whole seconds (files only).
+    long long sekunden = 0;
+};
+// Fehlt only when the file system says that the path is not there; a path it
+// cannot answer for (access denied, a name it cannot take, a lost share) is
+// Unbekannt, so that nothing is copied over it or deleted because of it.
+SyncEintrag EintragAbfragen(const std::string& path);
+// Modification times that differ by at most 2 seconds count as equal: FAT and
+// many network shares keep times in 2-second steps.
+bool GleicheZeit(long long a, long long b);

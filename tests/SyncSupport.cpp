@@ -1,0 +1,157 @@
+#include "SyncSupport.h"
+
+#include "app/App.h"
+#include "res/resource.h"
+#include "sync/frmSynchronizer.h"
+
+#include <algorithm>
+
+namespace kwtest {
+
+EventsProbe::EventsProbe(std::function<void()> action) : action_(std::move(action)) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &EventsProbe::WndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KwEventsProbe";
+    RegisterClassA(&wc);
+    wnd_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           wc.hInstance, nullptr);
+    SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    helper_.reset(CreateThread(nullptr, 0, &EventsProbe::HelperMain, this, 0, nullptr));
+}
+
+EventsProbe::~EventsProbe() {
+    stop_ = true;
+    HANDLE h = helper_.get();
+    // The helper may wait in a send to this thread: answer it until it ends.
+    while (MsgWaitForMultipleObjects(1, &h, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    DestroyWindow(wnd_);
+}
+
+LRESULT CALLBACK EventsProbe::WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<EventsProbe*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (msg == WM_APP && self) {
+        if (!self->stop_ && !self->inAction_) {
+            self->inAction_ = true;
+            self->action_();
+            self->inAction_ = false;
+        }
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+DWORD WINAPI EventsProbe::HelperMain(void* p) {
+    auto* self = static_cast<EventsProbe*>(p);
+    while (!self->stop_)
+        SendMessageA(self->wnd_, WM_APP, 0, 0);
+    return 0;
+}
+
+FILETIME WriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d);
+    return d.ftLastWriteTime;
+}
+
+void SetWriteTime(const std::string& path, const FILETIME& time) {
+    platform::FileHandle f(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(f.valid()) << path;
+    SetFileTime(f.get(), nullptr, nullptr, &time);
+}
+
+FILETIME Plus(FILETIME time, long long seconds) {
+    ULARGE_INTEGER u;
+    u.LowPart = time.dwLowDateTime;
+    u.HighPart = time.dwHighDateTime;
+    u.QuadPart += static_cast<ULONGLONG>(seconds * 10000000LL);
+    return FILETIME{u.LowPart, u.HighPart};
+}
+
+namespace {
+void Collect(const std::string& root, const std::string& rel, std::vector<std::string>& out) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((root + "\\" + rel + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..") continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out.push_back(rel + name + "\\");
+            Collect(root, rel + name + "\\", out);
+        } else {
+            out.push_back(rel + name);
+        }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+} // namespace
+
+std::vector<std::string> Tree(const std::string& root) {
+    std::string r = root;
+    if (!r.empty() && r.back() == '\\') r.pop_back();
+    std::vector<std::string> out;
+    Collect(r, "", out);
+    platform::CaseTable cases;
+    std::sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) {
+        return cases.Upper(a) < cases.Upper(b);
+    });
+    return out;
+}
+
+void EmptyFolder(const std::string& folder) {
+    std::string f = folder;
+    if (!f.empty() && f.back() == '\\') f.pop_back();
+    for (const std::string& entry : Tree(f)) {
+        if (entry.back() == '\\') {
+            RemoveTree(f + "\\" + entry.substr(0, entry.size() - 1));
+        } else {
+            SetFileAttributesA((f + "\\" + entry).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA((f + "\\" + entry).c_str());
+        }
+    }
+}
+
+void SyncTest::SetUp() {
+    AppTest::SetUp();
+    App::Get().ShowSynchronizer();
+    ASSERT_NE(W(), nullptr);
+}
+
+frmSynchronizer* SyncTest::W() const {
+    return App::Get().Synchronizer();
+}
+HWND SyncTest::Item(int id) const {
+    return W() ? W()->Item(id) : nullptr;
+}
+
+void SyncTest::SetBoxes(const std::string& reference, const std::string& target) const {
+    SetWindowTextA(Item(IDC_SYNC_TXTREFERENZVERZEICHNIS), reference.c_str());
+    SetWindowTextA(Item(IDC_SYNC_TXTZIELVERZEICHNIS), target.c_str());
+}
+
+void SyncTest::Start() const {
+    Click(Item(IDC_SYNC_CMDSTART));
+}
+
+std::vector<std::string> SyncTest::Counters() const {
+    return {Text(Item(IDC_SYNC_LBLKOPIERTEDATEIEN)), Text(Item(IDC_SYNC_LBLGELOESCHTEDATEIEN)),
+            Text(Item(IDC_SYNC_LBLUPDATEDFILES)), Text(Item(IDC_SYNC_LBLGELOESCHTEORDNER))};
+}
+
+bool SyncTest::Idle() const {
+    return W() && W()->Modus() == 0 && Text(Item(IDC_SYNC_LBLSTATUS)) == "Bereit" &&
+           Text(Item(IDC_SYNC_CMDSTART)) == "Synchronisieren";
+}
+
+void SyncTest::Run(const std::string& reference, const std::string& target) const {
+    SetBoxes(reference, target);
+    Start();
+}
+
+} // namespace kwtest

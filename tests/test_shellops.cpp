@@ -1,0 +1,81 @@
+// The shell's copy and delete on real folders.
+#include "TestSupport.h"
+
+#include "sync/ShellOps.h"
+
+using namespace kwtest;
+
+namespace {
+FILETIME WriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d);
+    return d.ftLastWriteTime;
+}
+bool SameTime(const FILETIME& a, const FILETIME& b) {
+    return CompareFileTime(&a, &b) == 0;
+}
+} // namespace
+
+TEST(ShellCopyFile, CreatesMissingFoldersOfTheTargetPath) {
+    TempDir dir;
+    MessageBoxRecorder boxes;
+    WriteFile(dir / "quelle\\a.mp3", "inhalt");
+    SetAge(dir / "quelle\\a.mp3", 86400);
+    ShellCopyFile(dir / "quelle\\a.mp3", dir / "ziel\\Pop\\Neu\\a.mp3", nullptr);
+    EXPECT_EQ(ReadFile(dir / "ziel\\Pop\\Neu\\a.mp3"), "inhalt");
+    EXPECT_TRUE(
+        SameTime(WriteTime(dir / "quelle\\a.mp3"), WriteTime(dir / "ziel\\Pop\\Neu\\a.mp3")));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST(ShellCopyFile, ReplacesAnExistingFileWithoutAskingAndTakesTheSourceTime) {
+    TempDir dir;
+    MessageBoxRecorder boxes;
+    WriteFile(dir / "a.mp3", "neu");
+    SetAge(dir / "a.mp3", 7 * 86400);
+    WriteFile(dir / "ziel\\a.mp3", "alt und laenger");
+    ShellCopyFile(dir / "a.mp3", dir / "ziel\\a.mp3", nullptr);
+    EXPECT_EQ(ReadFile(dir / "ziel\\a.mp3"), "neu");
+    EXPECT_TRUE(SameTime(WriteTime(dir / "a.mp3"), WriteTime(dir / "ziel\\a.mp3")));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST(ShellCopyFile, MissingSourceShowsTheMessageAndReturns) {
+    TempDir dir;
+    MessageBoxRecorder boxes;
+    ShellCopyFile(dir / "fehlt.mp3", dir / "ziel\\fehlt.mp3", nullptr);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "Fehler beim kopieren");
+    EXPECT_EQ(boxes.calls[0].title, "Kopieren");
+    EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_FALSE(FileExists(dir / "ziel\\fehlt.mp3"));
+}
+
+TEST(ShellDeleteFolder, RemovesTheSameTreeWithOrWithoutTrailingSeparator) {
+    for (const char* tail : {"Pop\\", "Pop"}) {
+        TempDir dir;
+        MessageBoxRecorder boxes;
+        WriteFile(dir / "Pop\\a.mp3", "a");
+        WriteFile(dir / "Pop\\Rock\\b.mp3", "b");
+        CreateDirectoryA((dir / "Pop\\Leer").c_str(), nullptr);
+        WriteFile(dir / "Popmusik\\c.mp3", "c");
+        WriteFile(dir / "d.mp3", "d");
+        const std::string folder = dir / tail;
+        ShellDeleteFolder(folder, nullptr);
+        EXPECT_EQ(folder, dir / tail) << "the caller's text stays";
+        EXPECT_FALSE(FileExists(dir / "Pop")) << tail;
+        EXPECT_TRUE(FileExists(dir / "Popmusik\\c.mp3")) << tail;
+        EXPECT_TRUE(FileExists(dir / "d.mp3")) << tail;
+        EXPECT_TRUE(boxes.calls.empty());
+    }
+}
+
+TEST(ShellDeleteFolder, MissingFolderShowsNothing) {
+    TempDir dir;
+    MessageBoxRecorder boxes;
+    WriteFile(dir / "bleibt.mp3", "x");
+    ShellDeleteFolder(dir / "Fehlt\\", nullptr);
+    ShellDeleteFolder(dir / "Fehlt", nullptr);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(FileExists(dir / "bleibt.mp3"));
+}

@@ -1,0 +1,326 @@
+// The synchronizer window: its controls, its checks, and mirror runs on real
+// folders.
+#include "SyncSupport.h"
+
+#include "BrowserDriver.h"
+
+#include "app/App.h"
+#include "res/resource.h"
+#include "storage/Settings.h"
+#include "sync/frmSynchronizer.h"
+
+using namespace kwtest;
+using V = std::vector<std::string>;
+
+namespace {
+const V kNull{"0", "0", "0", "0"};
+
+LOGFONTA FontOf(HWND wnd) {
+    LOGFONTA lf{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(wnd, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    return lf;
+}
+} // namespace
+
+class Synchronizer : public SyncTest {};
+
+TEST_F(Synchronizer, OpensWithItsTextsFontsColoursAndStoredFolders) {
+    App::Get().CloseAllForTests();
+    WriteSetting(SettingReference, "D:\\Musik");
+    WriteSetting(SettingTarget, "E:\\");
+    App::Get().ShowSynchronizer();
+    ASSERT_NE(W(), nullptr);
+    EXPECT_EQ(Text(W()->Hwnd()), "Synchronizer");
+    EXPECT_EQ(Text(Item(IDC_SYNC_TXTREFERENZVERZEICHNIS)), "D:\\Musik");
+    EXPECT_EQ(Text(Item(IDC_SYNC_TXTZIELVERZEICHNIS)), "E:\\");
+    struct Label {
+        int id;
+        const char* text;
+        bool heading;
+    } labels[] = {
+        {IDC_SYNC_LBLREFERENZVERZEICHIS, "Referenz-Verzeichnis", true},
+        {IDC_SYNC_LBLREFERENZAUSWAHL, "Verzeichnisname:", false},
+        {IDC_SYNC_LBLZIELVERZEICHNIS, "Ziel-Verzeichnis", true},
+        {IDC_SYNC_LBLZIELAUSWAHL, "Verzeichnisname:", false},
+        {IDC_SYNC_LBLSTATUSB, "Status:", false},
+        {IDC_SYNC_LBLSTATUS, "Bereit", false},
+        {IDC_SYNC_CMDSTART, "Synchronisieren", false},
+        {IDC_SYNC_LBLSTATISTIK, "Statistik", true},
+        {IDC_SYNC_LBLKOPIERTEDATEIENB, "Kopierte Dateien:", false},
+        {IDC_SYNC_LBLGELOESCHTEDATEIENB, "Gelöschte Dateien:", false},
+        {IDC_SYNC_LBLUPDATEDFILESB, "Aktualisierte Dateien:", false},
+        {IDC_SYNC_LBLGELOESCHTEORDNERB, "Gelöschte Verzeichnise:", false},
+        {IDC_SYNC_CMDREFERENZVERZEICHNIS, "", false},
+        {IDC_SYNC_CMDZIELVERZEICHNIS, "", false},
+    };
+    for (const auto& l : labels) {
+        EXPECT_EQ(Text(Item(l.id)), l.text);
+        LOGFONTA lf = FontOf(Item(l.id));
+        if (l.heading) {
+            EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif") << l.text;
+            EXPECT_GE(lf.lfWeight, FW_BOLD) << l.text;
+        } else {
+            EXPECT_LT(lf.lfWeight, FW_BOLD) << l.text;
+        }
+    }
+    EXPECT_EQ(Counters(), kNull);
+    EXPECT_TRUE(Idle());
+    // The default button, the picture buttons, the window's own icon.
+    EXPECT_EQ(LOWORD(SendMessageA(W()->Hwnd(), DM_GETDEFID, 0, 0)), IDC_SYNC_CMDSTART);
+    EXPECT_NE(SendMessageA(Item(IDC_SYNC_CMDREFERENZVERZEICHNIS), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    EXPECT_EQ(SendMessageA(Item(IDC_SYNC_CMDREFERENZVERZEICHNIS), BM_GETIMAGE, IMAGE_BITMAP, 0),
+              SendMessageA(Item(IDC_SYNC_CMDZIELVERZEICHNIS), BM_GETIMAGE, IMAGE_BITMAP, 0));
+    EXPECT_NE(SendMessageA(W()->Hwnd(), WM_GETICON, ICON_BIG, 0), 0);
+    // Grey background, labels drawn transparent on it.
+    HDC dc = GetDC(W()->Hwnd());
+    for (UINT msg : {WM_CTLCOLORDLG, WM_CTLCOLORSTATIC}) {
+        auto brush = reinterpret_cast<HBRUSH>(
+            SendMessageA(W()->Hwnd(), msg, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(
+                             msg == WM_CTLCOLORDLG ? W()->Hwnd() : Item(IDC_SYNC_LBLSTATUS))));
+        LOGBRUSH lb{};
+        ASSERT_TRUE(GetObjectA(brush, sizeof lb, &lb)) << msg;
+        EXPECT_EQ(lb.lbColor, RGB(192, 192, 192));
+    }
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+    ReleaseDC(W()->Hwnd(), dc);
+    // Not in the taskbar: owned by the program's hidden window.
+    EXPECT_EQ(GetWindow(W()->Hwnd(), GW_OWNER), App::Get().Owner());
+}
+
+TEST_F(Synchronizer, ChecksRefuseTheRunBeforeAnythingIsWritten) {
+    WriteFile(ref / "a.mp3", "a");
+    WriteFile(ref / "Datei.txt", "x");
+    WriteFile(ziel / "alt.mp3", "alt");
+    CreateDirectoryA((ref / "Kopie").c_str(), nullptr);
+    const std::string kRef = "Das angegebende Referenzverzeichnis exisitiert nicht";
+    const std::string kZiel = "Das angegebende Zielverzeichnis exisitiert nicht";
+    const std::string kGleich = "Die beiden Verzeichnisnamen dürfen nicht gleich sein";
+    const std::string kInnen = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
+    struct Case {
+        std::string reference, target, message;
+    } cases[] = {
+        {"", ziel.Path(), kRef},
+        {ref / "fehlt", ziel.Path(), kRef},
+        {ref / "Datei.txt", ziel.Path(), kRef},
+        {ref / "fehlt", ziel / "fehlt", kRef}, // reference first
+        {ref.Path(), "", kZiel},
+        {ref.Path(), ziel / "fehlt", kZiel},
+        {ref.Path(), ref / "Datei.txt", kZiel},
+        {ref.Path(), ref.Path(), kGleich},
+        {ref.Path(), ref / "Kopie", kInnen},
+        {ref / "Kopie", ref.Path(), kInnen},
+        {ref.Path() + "\\", ref / "KOPIE\\", kInnen},
+        {ref.Path(), ref.Path().substr(0, 2), kInnen}, // the whole drive holds it
+    };
+    const V zielBefore = Tree(ziel.Path()), refBefore = Tree(ref.Path());
+    for (const auto& c : cases) {
+        boxes.calls.clear();
+        V during;
+        boxes.onBox = [&](const platform::MessageBoxCall&) {
+            during = {Text(Item(IDC_SYNC_LBLSTATUS)), Text(Item(IDC_SYNC_CMDSTART))};
+        };
+        Run(c.reference, c.target);
+        ASSERT_EQ(boxes.calls.size(), 1u) << c.reference << " | " << c.target;
+        EXPECT_EQ(boxes.calls[0].text, c.message) << c.reference << " | " << c.target;
+        EXPECT_EQ(boxes.calls[0].title, "Klingwerk");
+        EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+        EXPECT_EQ(during, (V{"Prüfe ...", "Abbrechen"}));
+        EXPECT_TRUE(Idle());
+        EXPECT_EQ(Counters(), kNull);
+        EXPECT_FALSE(FileExists(dir / "optionen.ini")) << "settings stay unwritten";
+        EXPECT_EQ(Tree(ziel.Path()), zielBefore);
+        EXPECT_EQ(Tree(ref.Path()), refBefore);
+    }
+}
+
+TEST_F(Synchronizer, MirrorsTheReferenceIntoTheTarget) {
+    // Reference
+    WriteFile(ref / "neu.mp3", "neu");
+    WriteFile(ref / "Pop\\Tief\\neu2.mp3", "neu2");
+    WriteFile(ref / "gleich.mp3", "gleich");
+    WriteFile(ref / "aelter.mp3", "frisch");
+    WriteFile(ref / "juenger.mp3", "referenz");
+    WriteFile(ref / "Rock\\Fall.MP3", "fall");
+    CreateDirectoryA((ref / "LeerRef").c_str(), nullptr);
+    CreateDirectoryA((ref / "LeerBeide").c_str(), nullptr);
+    const FILETIME t = Plus(WriteTime(ref / "neu.mp3"), -86400);
+    for (const char* f : {"gleich.mp3", "aelter.mp3", "juenger.mp3", "Rock\\Fall.MP3"})
+        SetWriteTime(ref / f, t);
+    // Target
+    WriteFile(ziel / "gleich.mp3", "anderer Inhalt, andere Groesse");
+    SetWriteTime(ziel / "gleich.mp3", t);
+    WriteFile(ziel / "aelter.mp3", "alt");
+    SetWriteTime(ziel / "aelter.mp3", Plus(t, -3600));
+    WriteFile(ziel / "juenger.mp3", "ziel");
+    SetWriteTime(ziel / "juenger.mp3", Plus(t, 3600));
+    WriteFile(ziel / "ROCK\\fall.mp3", "fall");
+    SetWriteTime(ziel / "ROCK\\fall.mp3", t);
+    WriteFile(ziel / "weg.mp3", "weg");
+    WriteFile(ziel / "Rock\\weg2.mp3", "weg2");
+    WriteFile(ziel / "Alt\\x.mp3", "x");
+    WriteFile(ziel / "Alt\\Unter\\y.mp3", "y");
+    CreateDirectoryA((ziel / "LeerBeide").c_str(), nullptr);
+
+    Run(ref.Path(), ziel.Path());
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Counters(), (V{"2", "2", "2", "1"}));
+    EXPECT_EQ(Tree(ziel.Path()),
+              (V{"aelter.mp3", "gleich.mp3", "juenger.mp3", "LeerBeide\\", "neu.mp3", "Pop\\",
+                 "Pop\\Tief\\", "Pop\\Tief\\neu2.mp3", "ROCK\\", "ROCK\\fall.mp3"}));
+    EXPECT_EQ(ReadFile(ziel / "neu.mp3"), "neu");
+    EXPECT_EQ(ReadFile(ziel / "Pop\\Tief\\neu2.mp3"), "neu2");
+    EXPECT_EQ(ReadFile(ziel / "aelter.mp3"), "frisch");
+    EXPECT_EQ(ReadFile(ziel / "juenger.mp3"), "referenz") << "a newer counterpart is overwritten";
+    EXPECT_EQ(ReadFile(ziel / "gleich.mp3"), "anderer Inhalt, andere Groesse");
+    EXPECT_EQ(ReadSetting(SettingReference), ref.Path());
+    EXPECT_EQ(ReadSetting(SettingTarget), ziel.Path());
+
+    // The next run finds every time equal.
+    const V after = Tree(ziel.Path());
+    Start();
+    EXPECT_EQ(Counters(), kNull);
+    EXPECT_EQ(Tree(ziel.Path()), after);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(Synchronizer, PhasesShowInStatusCaptionAndMode) {
+    // Enough entries in each phase for the probe to come round in it.
+    for (int i = 0; i < 100; ++i) {
+        const std::string n = std::to_string(i);
+        WriteFile(ref / ("a" + n + ".mp3"), "a");
+        WriteFile(ziel / ("weg" + n + ".mp3"), "w");
+    }
+    V seen;
+    {
+        EventsProbe probe([&] {
+            if (!W()) return;
+            std::string s = std::to_string(W()->Modus()) + " " + Text(Item(IDC_SYNC_LBLSTATUS)) +
+                            " " + Text(Item(IDC_SYNC_CMDSTART));
+            if (seen.empty() || seen.back() != s) seen.push_back(s);
+        });
+        Run(ref.Path(), ziel.Path());
+    }
+    EXPECT_EQ(seen, (V{"1 Verzeichnisprüfung Abbrechen", "2 Verzeichnisprüfung Abbrechen"}));
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Counters(), (V{"100", "100", "0", "0"}));
+}
+
+TEST_F(Synchronizer, SameFolderWrittenTwoWaysChangesNothing) {
+    WriteFile(ref / "Pop\\a.mp3", "a");
+    WriteFile(ref / "b.mp3", "b");
+    const V before = Tree(ref.Path());
+    platform::CaseTable cases;
+    Run(ref.Path(), cases.Lower(ref.Path()));
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(Counters(), kNull);
+    EXPECT_EQ(Tree(ref.Path()), before);
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(Synchronizer, TimesTwoSecondsApartCountAsEqual) {
+    struct Case {
+        const char* name;
+        long long offset;
+        bool updated;
+    } cases[] = {{"a.mp3", 1, false},  {"b.mp3", -1, false}, {"c.mp3", 2, false},
+                 {"d.mp3", -2, false}, {"e.mp3", 3, true},   {"f.mp3", -3, true}};
+    WriteFile(ref / "x", "");
+    const FILETIME t = Plus(WriteTime(ref / "x"), -86400);
+    DeleteFileA((ref / "x").c_str());
+    for (const auto& c : cases) {
+        WriteFile(ref / c.name, "referenz");
+        SetWriteTime(ref / c.name, t);
+        WriteFile(ziel / c.name, "ziel");
+        SetWriteTime(ziel / c.name, Plus(t, c.offset));
+    }
+    Run(ref.Path(), ziel.Path());
+    EXPECT_EQ(Counters(), (V{"0", "0", "2", "0"}));
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadFile(ziel / c.name), c.updated ? "referenz" : "ziel") << c.name;
+}
+
+TEST_F(Synchronizer, FailedCopyIsToldCountedAndTheRunGoesOn) {
+    WriteFile(ref / "Pop\\a.mp3", "a");
+    WriteFile(ref / "b.mp3", "b");
+    WriteFile(ziel / "Pop", "a file where the reference has a folder");
+    long modusAtBox = -1;
+    boxes.onBox = [&](const platform::MessageBoxCall&) { modusAtBox = W()->Modus(); };
+    Run(ref.Path(), ziel.Path());
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "Fehler beim kopieren");
+    EXPECT_EQ(boxes.calls[0].title, "Kopieren");
+    EXPECT_EQ(boxes.calls[0].owner, W()->Hwnd());
+    EXPECT_EQ(modusAtBox, 1);
+    EXPECT_EQ(ReadFile(ziel / "b.mp3"), "b");
+    EXPECT_EQ(Counters()[0], "2");
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(Synchronizer, DriveRootsAsTargetOrReference) {
+    // S: and Y: are folders of the build tree made drives for these tests.
+    struct Case {
+        std::string reference, target, refRoot, targetRoot;
+    } cases[] = {
+        {ref.Path(), "S:\\", ref.Path(), "S:\\"},
+        {ref.Path(), "s", ref.Path(), "S:\\"},
+        {"Y:\\", ziel.Path(), "Y:\\", ziel.Path()},
+        {"y", ziel.Path(), "Y:\\", ziel.Path()},
+    };
+    for (const auto& c : cases) {
+        EmptyFolder("S:\\");
+        EmptyFolder("Y:\\");
+        EmptyFolder(ziel.Path());
+        EmptyFolder(ref.Path());
+        ASSERT_TRUE(Tree("S:\\").empty() && Tree("Y:\\").empty()) << "drives S: and Y: missing?";
+        WriteFile(c.refRoot + (c.refRoot.back() == '\\' ? "" : "\\") + "Pop\\a.mp3", "a");
+        WriteFile(c.refRoot + (c.refRoot.back() == '\\' ? "" : "\\") + "b.mp3", "b");
+        const std::string t = c.targetRoot.back() == '\\' ? c.targetRoot : c.targetRoot + "\\";
+        WriteFile(t + "Pop\\weg.mp3", "weg");
+        WriteFile(t + "Alt\\x.mp3", "x");
+        Run(c.reference, c.target);
+        EXPECT_TRUE(boxes.calls.empty()) << c.reference << " -> " << c.target;
+        EXPECT_EQ(Counters(), (V{"2", "1", "0", "1"})) << c.reference << " -> " << c.target;
+        EXPECT_EQ(Tree(t), (V{"b.mp3", "Pop\\", "Pop\\a.mp3"}))
+            << c.reference << " -> " << c.target;
+        Start();
+        EXPECT_EQ(Counters(), kNull) << "second run " << c.reference << " -> " << c.target;
+        EXPECT_EQ(ReadSetting(SettingTarget), c.target);
+    }
+    EmptyFolder("S:\\");
+    EmptyFolder("Y:\\");
+}
+
+TEST_F(Synchronizer, PickButtonsFillTheBoxesFromTheFolderBrowser) {
+    // The browser blocks this thread; a helper picks a folder in it.
+    QuietFolder quiet;
+    CreateDirectoryA((quiet / "Pop").c_str(), nullptr);
+    SetBoxes("alt", "alt");
+    struct Pick {
+        int button, box;
+        std::string folder;
+    } picks[] = {{IDC_SYNC_CMDREFERENZVERZEICHNIS, IDC_SYNC_TXTREFERENZVERZEICHNIS, quiet / "Pop"},
+                 {IDC_SYNC_CMDZIELVERZEICHNIS, IDC_SYNC_TXTZIELVERZEICHNIS, "C:\\"},
+                 {IDC_SYNC_CMDZIELVERZEICHNIS, IDC_SYNC_TXTZIELVERZEICHNIS, ""}}; // cancel
+    platform::CaseTable cases;
+    std::string expectedTarget;
+    for (const auto& p : picks) {
+        BrowserDriver driver;
+        HWND owner = nullptr;
+        driver.Drive([&] { Click(Item(p.button)); },
+                     [&](HWND browser) {
+                         owner = GetWindow(browser, GW_OWNER);
+                         if (p.folder.empty())
+                             CancelBrowser(browser);
+                         else
+                             PickFolderAction(p.folder)(browser);
+                     });
+        EXPECT_EQ(owner, W()->Hwnd()) << "the browser is owned by the window";
+        if (!p.folder.empty()) {
+            EXPECT_EQ(cases.Upper(Text(Item(p.box))), cases.Upper(p.folder));
+            if (p.box == IDC_SYNC_TXTZIELVERZEICHNIS) expectedTarget = Text(Item(p.box));
+        }
+    }
+    EXPECT_EQ(Text(Item(IDC_SYNC_TXTZIELVERZEICHNIS)), expectedTarget) << "cancel leaves the box";
+}

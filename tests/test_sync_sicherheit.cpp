@@ -1,0 +1,224 @@
+// The synchronizer deletes the user's files: cancels, a closed window, a
+// reference that goes away, and files it cannot touch, on real folders.
+#include "SyncSupport.h"
+
+#include "app/App.h"
+#include "res/resource.h"
+#include "sync/frmSynchronizer.h"
+
+#include <algorithm>
+
+using namespace kwtest;
+using V = std::vector<std::string>;
+
+namespace {
+const V kNull{"0", "0", "0", "0"};
+const char kRefFehlt[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
+
+} // namespace
+
+// Two ways to act inside a run: a message box (a copy that fails shows one,
+// and a message posted there is handled right after that copy), and the
+// probe, for the clean-up phase, which shows none.
+class SyncSafety : public SyncTest {
+  protected:
+    // Twenty files to copy, one in a sub-folder, forty-one target files and
+    // one target folder without counterpart; with blocked, a reference file
+    // whose copy fails because the target has a file where its folder goes.
+    void Fill(const std::string& reference, bool blocked) {
+        for (int i = 0; i < 20; ++i)
+            WriteFile(reference + "\\" + (i < 5 ? "Pop\\" : "") + "a" + std::to_string(i) + ".mp3",
+                      "a");
+        for (int i = 0; i < 40; ++i)
+            WriteFile(ziel / ("alt" + std::to_string(i) + ".mp3"), "alt");
+        WriteFile(ziel / "Alt\\x.mp3", "x");
+        if (blocked) {
+            WriteFile(reference + "\\Block\\b.mp3", "b");
+            WriteFile(ziel / "Block", "a file where the reference has a folder");
+        }
+    }
+    void Fill(bool blocked) { Fill(ref.Path(), blocked); }
+    bool ExtrasLeft(const V& tree) const {
+        return std::find(tree.begin(), tree.end(), "Alt\\x.mp3") != tree.end() &&
+               std::count_if(tree.begin(), tree.end(),
+                             [](const std::string& e) { return e.rfind("alt", 0) == 0; }) == 40;
+    }
+    size_t Copied(const V& tree) const {
+        return std::count_if(tree.begin(), tree.end(), [](const std::string& e) {
+            return (e[0] == 'a' && e.rfind("alt", 0) != 0) || e.rfind("Pop\\a", 0) == 0;
+        });
+    }
+};
+
+TEST_F(SyncSafety, CancelAtTheFirstPointCopiesAndDeletesNothing) {
+    Fill(false);
+    const V before = Tree(ziel.Path());
+    // Handled at the walk's first point, as a second click of the user is.
+    PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0);
+    Run(ref.Path(), ziel.Path());
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Counters(), kNull);
+    EXPECT_EQ(Tree(ziel.Path()), before);
+    // The next click is a complete run of its own.
+    Start();
+    EXPECT_EQ(Counters(), (V{"20", "40", "0", "1"}));
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(SyncSafety, CancelRightAfterACopyCountsItAndEndsTheRun) {
+    Fill(true);
+    V atBox;
+    boxes.onBox = [&](const platform::MessageBoxCall&) {
+        atBox = Tree(ziel.Path());
+        PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0);
+    };
+    Run(ref.Path(), ziel.Path());
+    EXPECT_EQ(boxes.Texts(), V{"Fehler beim kopieren"});
+    // The failed copy just before the cancel is counted; nothing after it.
+    EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
+    EXPECT_EQ(Tree(ziel.Path()), atBox);
+    EXPECT_TRUE(ExtrasLeft(atBox)) << "no clean-up after a cancel in the copy phase";
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(SyncSafety, CancelInTheCleanUpPhaseShowsZeroAndDeletesNothingMore) {
+    Fill(false);
+    V before, after, atCancel;
+    {
+        EventsProbe probe([&] {
+            if (W() && W()->Modus() == 2 && atCancel.empty()) {
+                before = Counters();
+                atCancel = Tree(ziel.Path());
+                Click(Item(IDC_SYNC_CMDSTART));
+                after = Counters();
+                if (!Idle()) after.push_back("not idle");
+            }
+        });
+        Run(ref.Path(), ziel.Path());
+    }
+    ASSERT_FALSE(atCancel.empty());
+    EXPECT_EQ(before[0], "20");
+    EXPECT_EQ(after, kNull) << "all four show 0 at once";
+    EXPECT_EQ(Counters(), kNull);
+    EXPECT_EQ(Tree(ziel.Path()), atCancel);
+    EXPECT_NE(std::count_if(atCancel.begin(), atCancel.end(),
+                            [](const std::string& e) { return e.rfind("alt", 0) == 0; }),
+              0)
+        << "the cancel came too late to show anything";
+}
+
+TEST_F(SyncSafety, NewRunStartedInsideACancelledOneRunsAloneToItsEnd) {
+    Fill(true);
+    size_t copiedBefore = 0;
+    boxes.onBox = [&](const platform::MessageBoxCall&) {
+        if (boxes.calls.size() > 1) return;
+        copiedBefore = Copied(Tree(ziel.Path()));
+        PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0); // cancel
+        PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0); // a new run, inside the old
+    };
+    Run(ref.Path(), ziel.Path());
+    EXPECT_EQ(boxes.Texts(), (V{"Fehler beim kopieren", "Fehler beim kopieren"}));
+    EXPECT_TRUE(Idle());
+    // The new run's own figures: the failed copy of the cancelled run is not
+    // added to them.
+    EXPECT_EQ(Counters(), (V{std::to_string(21 - copiedBefore), "40", "0", "1"}));
+    EXPECT_EQ(Copied(Tree(ziel.Path())), 20u);
+    EXPECT_FALSE(ExtrasLeft(Tree(ziel.Path())));
+}
+
+TEST_F(SyncSafety, ClosingTheWindowDuringARunCancelsIt) {
+    Fill(true);
+    V atBox;
+    boxes.onBox = [&](const platform::MessageBoxCall&) {
+        atBox = Tree(ziel.Path());
+        PostMessageA(W()->Hwnd(), WM_CLOSE, 0, 0);
+    };
+    Run(ref.Path(), ziel.Path());
+    EXPECT_EQ(App::Get().Synchronizer(), nullptr);
+    EXPECT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(Tree(ziel.Path()), atBox) << "nothing copied or deleted after the close";
+    EXPECT_TRUE(ExtrasLeft(atBox));
+    // Opened again, it is loaded anew.
+    App::Get().ShowSynchronizer();
+    ASSERT_NE(W(), nullptr);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Counters(), kNull);
+    EXPECT_EQ(Text(Item(IDC_SYNC_TXTZIELVERZEICHNIS)), ziel.Path());
+}
+
+TEST_F(SyncSafety, ReferenceThatGoesAwayStopsTheRunBeforeAnyDeletion) {
+    for (long phase : {1L, 2L}) {
+        EmptyFolder(ziel.Path());
+        EmptyFolder(ref.Path());
+        boxes.calls.clear();
+        // The reference lies one level down: a folder that a walk has open
+        // cannot be renamed, its parent can.
+        const std::string reference = ref / "Musik";
+        Fill(reference, phase == 1);
+        const std::string moved = ref.Path() + "_weg";
+        V atGone;
+        auto goAway = [&] {
+            // A share that drops, a stick that is pulled.
+            if (atGone.empty() && MoveFileA(ref.Path().c_str(), moved.c_str()))
+                atGone = Tree(ziel.Path());
+        };
+        boxes.onBox = [&](const platform::MessageBoxCall& call) {
+            if (call.text == "Fehler beim kopieren") goAway();
+        };
+        {
+            EventsProbe probe([&] {
+                if (phase == 2 && W() && W()->Modus() == 2) goAway();
+            });
+            Run(reference, ziel.Path());
+        }
+        MoveFileA(moved.c_str(), ref.Path().c_str());
+        ASSERT_FALSE(atGone.empty()) << "phase " << phase;
+        EXPECT_EQ(boxes.Texts().back(), kRefFehlt) << "phase " << phase;
+        EXPECT_TRUE(Idle()) << "phase " << phase;
+        EXPECT_EQ(Tree(ziel.Path()), atGone) << "phase " << phase;
+        if (phase == 1) {
+            EXPECT_TRUE(ExtrasLeft(atGone));
+            EXPECT_EQ(boxes.calls.size(), 2u);
+        }
+    }
+}
+
+TEST_F(SyncSafety, TargetFilesThatCannotBeDeletedAreLeftUncounted) {
+    WriteFile(ref / "a.mp3", "a");
+    WriteFile(ziel / "schreibgeschuetzt.mp3", "r");
+    SetFileAttributesA((ziel / "schreibgeschuetzt.mp3").c_str(), FILE_ATTRIBUTE_READONLY);
+    WriteFile(ziel / "offen.mp3", "o");
+    WriteFile(ziel / "weg.mp3", "w");
+    platform::FileHandle inUse(CreateFileA((ziel / "offen.mp3").c_str(), GENERIC_READ, 0, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(inUse.valid());
+    Run(ref.Path(), ziel.Path());
+    inUse.reset();
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(Counters(), (V{"1", "1", "0", "0"}));
+    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "offen.mp3", "schreibgeschuetzt.mp3"}));
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(SyncSafety, FilesThatCannotBeQueriedAreLeftAlone) {
+    // A name outside the code page comes back from the walk with "?", which
+    // no file function takes: its time cannot be read.
+    auto makeWide = [](const std::string& folder, const wchar_t* name) {
+        wchar_t wfolder[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wfolder, MAX_PATH);
+        std::wstring path = std::wstring(wfolder) + L"\\" + name;
+        platform::FileHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        return f.valid();
+    };
+    ASSERT_TRUE(makeWide(ref.Path(), L"a\x4E00"
+                                     L"b.mp3"));
+    ASSERT_TRUE(makeWide(ziel.Path(), L"x\x4E00"
+                                      L"y.mp3"));
+    WriteFile(ref / "gut.mp3", "gut");
+    Run(ref.Path(), ziel.Path());
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
+    EXPECT_EQ(Tree(ziel.Path()), (V{"gut.mp3", "x?y.mp3"}));
+    EXPECT_TRUE(Idle());
+}
