@@ -46,6 +46,9 @@ void ReadEnumeration(platform::Network& net, HANDLE handle, std::vector<NetRecor
         DWORD count = 0xFFFFFFFF; // as many as fit
         DWORD size = static_cast<DWORD>(buffer.size());
         DWORD rc = net.EnumResource(handle, &count, buffer.data(), &size);
+        // Whether the count is set when nothing fits is not documented.
+        const DWORD room = static_cast<DWORD>(buffer.size() / sizeof(NETRESOURCEA));
+        if (count > room) count = 0;
         if (rc == ERROR_MORE_DATA && count == 0) {
             // Not even one record fitted; size says how much the next one needs.
             if (buffer.size() >= kLargestBuffer) break;
