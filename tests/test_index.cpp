@@ -298,8 +298,8 @@ TEST_F(IndexWindow, AddingToTheIndexKeepsEarlierLinesSortedEachPathOnce) {
     platform::CaseTable cases;
     std::vector<Fund> order;
     for (const auto& e : expected)
-        order.push_back(MakeFund(e, cases));
-    SortUnique(order);
+        order.push_back(MakeFund(e));
+    SortUnique(order, cases);
     expected.clear();
     for (const auto& o : order)
         expected.push_back(o.text);
@@ -393,8 +393,8 @@ TEST(FindOrder, EqualsTheOrderOfASortedListBox) {
     platform::CaseTable cases;
     std::vector<Fund> ours;
     for (const auto& n : names)
-        ours.push_back(MakeFund(n, cases));
-    SortUnique(ours);
+        ours.push_back(MakeFund(n));
+    SortUnique(ours, cases);
     // Every neighbour in order by the list box's own comparison.
     for (size_t i = 1; i < ours.size(); ++i)
         EXPECT_LE(CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, ours[i - 1].text.c_str(), -1,

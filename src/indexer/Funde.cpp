@@ -22,42 +22,55 @@ std::string SortKey(const std::string& text) {
     return key;
 }
 
-void KeepFirstOfEachPath(std::vector<Fund>& v) {
+// Compares the texts upper-cased, without making copies.
+int CompareUpper(const std::string& a, const std::string& b, const platform::CaseTable& cases) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(cases.Upper(a[i]));
+        const auto cb = static_cast<unsigned char>(cases.Upper(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void KeepFirstOfEachPath(std::vector<Fund>& v, const platform::CaseTable& cases) {
     v.erase(std::unique(v.begin(), v.end(),
-                        [](const Fund& a, const Fund& b) { return a.upper == b.upper; }),
+                        [&](const Fund& a, const Fund& b) {
+                            return a.key == b.key && CompareUpper(a.text, b.text, cases) == 0;
+                        }),
             v.end());
 }
 
 } // namespace
 
-Fund MakeFund(std::string text, const platform::CaseTable& cases, int rank) {
+Fund MakeFund(std::string text, int rank) {
     Fund f;
     f.key = SortKey(text);
-    f.upper = cases.Upper(text);
     f.text = std::move(text);
     f.rank = rank;
     return f;
 }
 
-bool ListOrder(const Fund& a, const Fund& b) {
+bool ListOrder::operator()(const Fund& a, const Fund& b) const {
     if (int c = a.key.compare(b.key)) return c < 0;
-    if (int c = a.upper.compare(b.upper)) return c < 0;
+    if (int c = CompareUpper(a.text, b.text, cases)) return c < 0;
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.text < b.text;
 }
 
-void SortUnique(std::vector<Fund>& finds) {
-    std::sort(finds.begin(), finds.end(), ListOrder);
-    KeepFirstOfEachPath(finds);
+void SortUnique(std::vector<Fund>& finds, const platform::CaseTable& cases) {
+    std::sort(finds.begin(), finds.end(), ListOrder{cases});
+    KeepFirstOfEachPath(finds, cases);
 }
 
-std::vector<Fund> MergeUnique(std::vector<Fund> a, std::vector<Fund> b) {
+std::vector<Fund> MergeUnique(std::vector<Fund> a, std::vector<Fund> b,
+                              const platform::CaseTable& cases) {
     std::vector<Fund> out;
     out.reserve(a.size() + b.size());
     std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
                std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
-               std::back_inserter(out), ListOrder);
-    KeepFirstOfEachPath(out);
+               std::back_inserter(out), ListOrder{cases});
+    KeepFirstOfEachPath(out, cases);
     return out;
 }
 
@@ -66,10 +79,11 @@ void FundListe::Flush() {
     std::vector<Fund> fresh;
     fresh.reserve(pending_.size());
     for (std::string& t : pending_)
-        fresh.push_back(MakeFund(std::move(t), cases_));
+        fresh.push_back(MakeFund(std::move(t)));
     pending_.clear();
-    SortUnique(fresh);
-    rows_ = rows_.empty() ? std::move(fresh) : MergeUnique(std::move(rows_), std::move(fresh));
+    SortUnique(fresh, cases_);
+    rows_ =
+        rows_.empty() ? std::move(fresh) : MergeUnique(std::move(rows_), std::move(fresh), cases_);
 }
 
 void FundListe::Clear() {

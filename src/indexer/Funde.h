@@ -8,19 +8,23 @@
 #include <vector>
 
 struct Fund {
-    std::string key;   // the locale's sort key, ignoring case
-    std::string upper; // the text upper-cased: two finds are one path when equal
+    std::string key; // the locale's sort key, ignoring case
     std::string text;
     int rank = 0; // of two finds of one path the lower rank is kept
 };
 
-Fund MakeFund(std::string text, const platform::CaseTable& cases, int rank = 0);
-// The order of a sorted list box; ties broken so that the order is total.
-bool ListOrder(const Fund& a, const Fund& b);
+Fund MakeFund(std::string text, int rank = 0);
+// The order of a sorted list box; ties broken so that the order is total and
+// two texts of one path (equal when upper-cased) are neighbours.
+struct ListOrder {
+    const platform::CaseTable& cases;
+    bool operator()(const Fund& a, const Fund& b) const;
+};
 // Sorts by ListOrder and keeps one find per path (the one of lowest rank).
-void SortUnique(std::vector<Fund>& finds);
+void SortUnique(std::vector<Fund>& finds, const platform::CaseTable& cases);
 // Both sorted and unique; the result is too.
-std::vector<Fund> MergeUnique(std::vector<Fund> a, std::vector<Fund> b);
+std::vector<Fund> MergeUnique(std::vector<Fund> a, std::vector<Fund> b,
+                              const platform::CaseTable& cases);
 
 // The finds so far: new ones wait until Flush sorts them into the rows, so
 // that adding stays cheap however many there are.

@@ -11,10 +11,10 @@
 
 namespace {
 constexpr char kMuster[] = "*.MP3;*.M3U";
-// Finds are sorted into the visible list at most this often; a refresh never
-// takes more than a fifth of the time.
-constexpr DWORD kZeigeAbstandMs = 250;
-constexpr DWORD kZeigeAnteil = 4;
+// Finds are sorted into the visible list at most this often; refreshing takes
+// no more than a tenth of the time.
+constexpr DWORD kZeigeAbstandMs = 500;
+constexpr DWORD kZeigeAnteil = 10;
 constexpr int kTextRand = 2;
 
 std::string RowText(HWND list, int row) {
@@ -334,12 +334,12 @@ void frmIndex::WriteIndex() {
         ok = reader.OpenStatus() != IndexReader::Status::Failed;
         std::string_view line;
         while (ok && reader.Next(line))
-            if (!line.empty()) earlier.push_back(MakeFund(std::string(line), cases, 1));
+            if (!line.empty()) earlier.push_back(MakeFund(std::string(line), 1));
         ok = ok && !reader.Failed();
         reader.Close();
-        SortUnique(earlier);
+        SortUnique(earlier, cases);
         std::vector<Fund> finds(funde.Rows());
-        lines = MergeUnique(std::move(earlier), std::move(finds));
+        lines = MergeUnique(std::move(earlier), std::move(finds), cases);
     }
     ok = ok && WriteLinesWhole(path, hinzufuegen ? lines : funde.Rows());
     if (!ok)

@@ -37,9 +37,12 @@ void clsSuche::Suchen(std::string& strVerzeichnis) {
 
 void clsSuche::Walk(const std::string& folder, unsigned lauf) {
     WIN32_FIND_DATAA fd;
-    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // No "insert a disk" box for an empty drive. The thread's mode, since the
+    // process-wide one costs a trip to the wineserver under Wine.
+    DWORD oldMode = 0;
+    SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
     platform::FindHandle listing(FindFirstFileA((folder + "*.*").c_str(), &fd));
-    SetErrorMode(oldMode);
+    SetThreadErrorMode(oldMode, nullptr);
     if (!listing) return;
     do {
         platform::DoEvents();
