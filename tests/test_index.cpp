@@ -250,6 +250,22 @@ TEST_F(IndexWindow, CancelStopsTheBuildAndKeepsThePreviousIndex) {
     EXPECT_EQ(Text(m->Item(IDC_MAIN_LBLSUCHBEGRIFF)), "Suchen unter 50 MP3s und 0 M3Us");
 }
 
+TEST_F(IndexWindow, ANewBuildStartedRightAfterACancelRunsInsideTheOldOne) {
+    WriteFile(Tree(0) / "a.mp3", "x");
+    WriteFile(Tree(0) / "Sub\\b.m3u", "x");
+    WriteIndex("Q:\\alt.mp3\r\n");
+    frmIndex* f = Open();
+    Check(f, RowOf(f, Row(0)));
+    HWND cmd = f->Item(IDC_INDEX_CMDSUCHEN);
+    PostMessageA(cmd, BM_CLICK, 0, 0); // cancels
+    PostMessageA(cmd, BM_CLICK, 0, 0); // starts again, nested in the cancelled walk
+    Click(cmd);
+    ExpectIdle(f);
+    const std::vector<std::string> finds = {Root(0) + "a.mp3", Root(0) + "Sub\\b.m3u"};
+    EXPECT_EQ(Results(f), finds);
+    EXPECT_EQ(ReadFile(IndexPath()), Lines(finds));
+}
+
 TEST_F(IndexWindow, ClosingTheWindowDuringABuildCancelsIt) {
     WriteFile(Tree(0) / "a.mp3", "x");
     WriteIndex("Q:\\alt.mp3\r\n");

@@ -208,13 +208,14 @@ void frmIndex::DrawLaufwerk(const DRAWITEMSTRUCT& di) const {
     const bool selected = di.itemState & ODS_SELECTED;
     FillRow(di, di.rcItem, selected);
     RECT box = CheckBoxRect(di.rcItem);
-    DrawFrameControl(di.hDC, &box, DFC_BUTTON,
-                     DFCS_BUTTONCHECK | (Checked(static_cast<int>(di.itemID)) ? DFCS_CHECKED : 0));
     const std::string text = RowText(di.hwndItem, static_cast<int>(di.itemID));
     RECT tr = di.rcItem;
     tr.left = box.right + 2 * kTextRand;
+    // The text first: drawing the box changes the text colour under Wine.
     DrawTextA(di.hDC, text.c_str(), static_cast<int>(text.size()), &tr,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawFrameControl(di.hDC, &box, DFC_BUTTON,
+                     DFCS_BUTTONCHECK | (Checked(static_cast<int>(di.itemID)) ? DFCS_CHECKED : 0));
     if (di.itemState & ODS_FOCUS) DrawFocusRect(di.hDC, &di.rcItem);
 }
 

@@ -116,6 +116,9 @@ bool DispatchOne(MSG& msg) {
 }
 
 void DoEvents() {
+    // One PeekMessageA when nothing is pending. Under Wine every queue query
+    // (GetQueueStatus, GetInputState, MsgWaitForMultipleObjects) is a trip to
+    // the wineserver as well; asking one of them first saved under a tenth.
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (!DispatchOne(msg)) {
