@@ -130,6 +130,21 @@ TEST(Walk, FolderTextWithoutBackslashIsNormalisedInPlace) {
     EXPECT_EQ(empty, "\\");
 }
 
+TEST(Walk, HandlersChangingTheCallersFolderTextDoNotDisturbTheWalk) {
+    TempDir d;
+    MakeTree(d, {"a.mp3", "b.mp3", "Sub\\c.mp3", "Sub\\Tief\\d.mp3"});
+    Walk w("*", true);
+    std::string folder = d.Path();
+    w.onFile = [&](const std::string&) { folder = "Q:\\anders\\"; };
+    w.onFolder = w.onFile;
+    w.suche->Suchen(folder);
+    const std::string r = d.Path() + "\\";
+    EXPECT_EQ(w.Sorted(),
+              (std::set<std::string>{"D " + r + "a.mp3", "D " + r + "b.mp3", "O " + r + "Sub\\",
+                                     "D " + r + "Sub\\c.mp3", "O " + r + "Sub\\Tief\\",
+                                     "D " + r + "Sub\\Tief\\d.mp3"}));
+}
+
 TEST(Walk, IndexPatternsIgnoreCaseAndTestFoldersByTheirWholePath) {
     TempDir d;
     MakeTree(d, {"lied.mp3", "x\\Lied.Mp3", "lied.mp3.txt", "Alben.mp3\\drin.mp3", "Liste.m3u",
@@ -271,6 +286,22 @@ TEST(Walk, AnhaltenStopsAtTheNextEntryAndANewWalkRunsNormally) {
     w.events.clear();
     w.Run(d.Path());
     EXPECT_EQ(w.events.size(), 7u); // 5 files, 2 folders
+
+    // A walk started on the same object after the stop, inside the stopped
+    // one, runs in full; the stopped one stays stopped.
+    TempDir other;
+    MakeTree(other, {"x.mp3", "y.mp3"});
+    w.events.clear();
+    bool nested = false;
+    w.onFile = [&](const std::string&) {
+        if (nested) return;
+        nested = true;
+        w.suche->Anhalten();
+        std::string o = other.Path();
+        w.suche->Suchen(o);
+    };
+    w.Run(d.Path());
+    EXPECT_EQ(w.events.size(), 3u); // the first find, then the two of the nested walk
 }
 
 namespace {
