@@ -76,17 +76,26 @@ struct Count {
 
 // The baseline: the same listing calls, nothing else (optionally one
 // DoEvents per entry, the walk's fixed point).
-void BareWalk(const std::string& folder, Count& c, bool doEvents) {
+enum class Punkt { Keiner, DoEvents, NurPeekMessage };
+
+void PeekAll() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        platform::DispatchOne(msg);
+}
+
+void BareWalk(const std::string& folder, Count& c, Punkt punkt) {
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return;
     do {
-        if (doEvents) platform::DoEvents();
+        if (punkt == Punkt::DoEvents) platform::DoEvents();
+        if (punkt == Punkt::NurPeekMessage) PeekAll();
         ++c.entries;
         std::string name(fd.cFileName, strnlen(fd.cFileName, sizeof fd.cFileName));
         if (name == "." || name == "..") continue;
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            BareWalk(folder + name + "\\", c, doEvents);
+            BareWalk(folder + name + "\\", c, punkt);
         else if (Matches(name))
             ++c.finds;
     } while (FindNextFileA(h, &fd));
@@ -232,19 +241,23 @@ int main(int argc, char** argv) {
     const double perCall = (Now() - t) / kCalls;
 
     Count warm;
-    BareWalk(tree + "\\", warm, false); // warm the cache
-    double bare = 1e9, bareEvents = 1e9, build = 1e9, suche = 1e9;
+    BareWalk(tree + "\\", warm, Punkt::Keiner); // warm the cache
+    double bare = 1e9, bareEvents = 1e9, barePeek = 1e9, build = 1e9, suche = 1e9;
     long sucheFinds = 0;
     Count c;
     for (int r = 0; r < kRounds; ++r) {
         c = Count{};
         t = Now();
-        BareWalk(tree + "\\", c, false);
+        BareWalk(tree + "\\", c, Punkt::Keiner);
         bare = std::min(bare, Now() - t);
         Count e;
         t = Now();
-        BareWalk(tree + "\\", e, true);
+        BareWalk(tree + "\\", e, Punkt::DoEvents);
         bareEvents = std::min(bareEvents, Now() - t);
+        Count p;
+        t = Now();
+        BareWalk(tree + "\\", p, Punkt::NurPeekMessage);
+        barePeek = std::min(barePeek, Now() - t);
         sucheFinds = 0;
         suche = std::min(suche, SucheWalk(tree, sucheFinds));
         build = std::min(build, IndexBuild(tree));
@@ -258,6 +271,8 @@ int main(int argc, char** argv) {
     std::printf("bare FindFirstFileA/FindNextFileA walk:      %.3f s\n", bare);
     std::printf("the same walk with one DoEvents per entry:   %.3f s  (%.2fx)\n", bareEvents,
                 bareEvents / bare);
+    std::printf("the same walk with a bare PeekMessageA loop:  %.3f s  (%.2fx)\n", barePeek,
+                barePeek / bare);
     std::printf("clsSuche walk, finds only counted:         %.3f s  (%.2fx, %ld finds)\n", suche,
                 suche / bare, sucheFinds);
     std::printf("DoEvents with the index window open: %.1f us per call\n", perCallShown * 1e6);
