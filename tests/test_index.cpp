@@ -227,15 +227,17 @@ TEST_F(IndexWindow, BuildFindingNothingLeavesAnEmptyIndex) {
 }
 
 TEST_F(IndexWindow, CancelStopsTheBuildAndKeepsThePreviousIndex) {
-    for (int i = 0; i < 50; ++i)
-        WriteFile(Tree(0) / ("Ordner\\Lied" + std::to_string(i) + ".mp3"), "x");
+    for (int i = 0; i < 50; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "Ordner\\Lied%d.mp3", i);
+        WriteFile(Tree(0) / name, "x");
+    }
     WriteIndex("Q:\\alt.mp3\r\n");
     frmMain* m = StartMain();
     frmIndex* f = Open();
     Check(f, RowOf(f, Row(0)));
     Check(f, RowOf(f, Row(1)));
     HWND cmd = f->Item(IDC_INDEX_CMDSUCHEN);
-    std::string captionAtCancel;
     // Handled at the walk's first entry: the second click of the user.
     PostMessageA(cmd, BM_CLICK, 0, 0);
     Click(cmd);

@@ -66,6 +66,14 @@ void FillRow(const DRAWITEMSTRUCT& di, const RECT& area, bool selected) {
 
 } // namespace
 
+frmIndex::~frmIndex() {
+    // The base class destroys a window still open; its lists must not reach
+    // this object's members by then.
+    if (!Hwnd()) return;
+    RemoveWindowSubclass(Item(IDC_INDEX_LSTLAUFWERKE), &frmIndex::lstLaufwerke_Proc, 0);
+    RemoveWindowSubclass(Item(IDC_INDEX_LSTSUCHERGEBNISSE), &frmIndex::lstSuchergebnisse_Proc, 0);
+}
+
 void frmIndex::Load(HWND owner) {
     if (CreateFromTemplate(IDD_FRMINDEX, owner)) platform::CenterOnScreen(Hwnd());
 }
@@ -146,7 +154,8 @@ LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM
     case WM_KEYDOWN:
         if (wp == VK_SPACE) {
             LRESULT row = SendMessageA(h, LB_GETCURSEL, 0, 0);
-            if (row != LB_ERR) self->SetChecked(static_cast<int>(row), !self->Checked(row));
+            if (row != LB_ERR)
+                self->SetChecked(static_cast<int>(row), !self->Checked(static_cast<int>(row)));
             return 0;
         }
         break;
@@ -183,12 +192,14 @@ LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM
 LRESULT CALLBACK frmIndex::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                                   DWORD_PTR ref) {
     auto* self = reinterpret_cast<frmIndex*>(ref);
-    const auto& rows = self->funde.Rows();
     switch (msg) {
-    case LB_GETTEXTLEN:
+    case LB_GETTEXTLEN: {
+        const auto& rows = self->funde.Rows();
         if (wp >= rows.size()) return LB_ERR;
         return static_cast<LRESULT>(rows[wp].text.size());
+    }
     case LB_GETTEXT: {
+        const auto& rows = self->funde.Rows();
         if (wp >= rows.size() || !lp) return LB_ERR;
         const std::string& t = rows[wp].text;
         std::memcpy(reinterpret_cast<char*>(lp), t.c_str(), t.size() + 1);

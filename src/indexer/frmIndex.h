@@ -12,6 +12,8 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
     friend class platform::DialogWindow<frmIndex>;
 
   public:
+    frmIndex() = default;
+    ~frmIndex() override;
     // Creates the window (hidden, centred) and runs its load step.
     void Load(HWND owner);
 
