@@ -37,8 +37,8 @@ void clsSuche::Suchen(std::string& strVerzeichnis) {
 
 void clsSuche::Walk(const std::string& folder, unsigned lauf) {
     WIN32_FIND_DATAA fd;
-    // No "insert a disk" box for an empty drive. The thread's mode, since the
-    // process-wide one costs a trip to the wineserver under Wine.
+    // No "insert a disk" box for an empty drive; only this thread's mode is
+    // changed, so that other threads keep theirs.
     DWORD oldMode = 0;
     SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
     platform::FindHandle listing(FindFirstFileA((folder + "*.*").c_str(), &fd));
