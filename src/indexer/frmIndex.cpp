@@ -1,15 +1,360 @@
 #include "frmIndex.h"
 
+#include "app/App.h"
+#include "app/frmMain.h"
+#include "indexer/Sources.h"
 #include "res/resource.h"
+#include "storage/IndexFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr char kMuster[] = "*.MP3;*.M3U";
+// Finds are sorted into the visible list at most this often; refreshing takes
+// no more than a tenth of the time.
+constexpr DWORD kZeigeAbstandMs = 500;
+constexpr DWORD kZeigeAnteil = 10;
+constexpr int kTextRand = 2;
+
+std::string RowText(HWND list, int row) {
+    LRESULT len = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (len < 0) return {};
+    std::string s(static_cast<size_t>(len) + 1, '\0');
+    LRESULT got = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(row),
+                               reinterpret_cast<LPARAM>(s.data()));
+    s.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    return s;
+}
+
+int TextHeight(HWND wnd) {
+    HDC dc = GetDC(wnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(wnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(wnd, dc);
+    return tm.tmHeight;
+}
+
+int TextWidth(HWND wnd, const std::string& text) {
+    HDC dc = GetDC(wnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(wnd, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(wnd, dc);
+    return size.cx;
+}
+
+// The square of a row's check box, at the row's left.
+RECT CheckBoxRect(const RECT& row) {
+    const int side = std::min<int>(row.bottom - row.top - 2, GetSystemMetrics(SM_CYMENUCHECK));
+    RECT r;
+    r.left = row.left + kTextRand;
+    r.top = row.top + (row.bottom - row.top - side) / 2;
+    r.right = r.left + side;
+    r.bottom = r.top + side;
+    return r;
+}
+
+void FillRow(const DRAWITEMSTRUCT& di, const RECT& area, bool selected) {
+    FillRect(di.hDC, &area, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetBkMode(di.hDC, TRANSPARENT);
+    SetTextColor(di.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+}
+
+} // namespace
+
+frmIndex::~frmIndex() {
+    // The base class destroys a window still open; its lists must not reach
+    // this object's members by then.
+    if (!Hwnd()) return;
+    RemoveWindowSubclass(Item(IDC_INDEX_LSTLAUFWERKE), &frmIndex::lstLaufwerke_Proc, 0);
+    RemoveWindowSubclass(Item(IDC_INDEX_LSTSUCHERGEBNISSE), &frmIndex::lstSuchergebnisse_Proc, 0);
+}
 
 void frmIndex::Load(HWND owner) {
     if (CreateFromTemplate(IDD_FRMINDEX, owner)) platform::CenterOnScreen(Hwnd());
 }
 
-INT_PTR frmIndex::OnMessage(UINT msg, WPARAM, LPARAM) {
+bool frmIndex::Checked(int row) const {
+    return SendMessageA(Item(IDC_INDEX_LSTLAUFWERKE), LB_GETITEMDATA, static_cast<WPARAM>(row),
+                        0) == 1;
+}
+
+void frmIndex::SetChecked(int row, bool checked) {
+    HWND list = Item(IDC_INDEX_LSTLAUFWERKE);
+    if (SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(row), checked ? 1 : 0) == LB_ERR)
+        return;
+    RECT r;
+    if (SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+        InvalidateRect(list, &r, FALSE);
+}
+
+INT_PTR frmIndex::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_INITDIALOG: return TRUE;
-    case WM_CLOSE: DestroyWindow(Hwnd()); return TRUE;
-    default: return FALSE;
+    case WM_INITDIALOG:
+        Form_Load();
+        return TRUE;
+    case WM_COMMAND:
+        if ((LOWORD(wp) == IDC_INDEX_CMDSUCHEN || LOWORD(wp) == IDOK) && HIWORD(wp) == BN_CLICKED)
+            cmdSuchen_Click();
+        return TRUE;
+    case WM_DRAWITEM: {
+        const auto& di = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        if (di.CtlID == IDC_INDEX_LSTLAUFWERKE) DrawLaufwerk(di);
+        if (di.CtlID == IDC_INDEX_LSTSUCHERGEBNISSE) DrawErgebnis(di);
+        return TRUE;
     }
+    case WM_CLOSE:
+        DestroyWindow(Hwnd());
+        return TRUE;
+    case WM_DESTROY:
+        // Closing the window during a build cancels it; nothing is written.
+        StopBuild();
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void frmIndex::Form_Load() {
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    icoGross.reset(static_cast<HICON>(
+        LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    icoKlein.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), 0)));
+    SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icoGross.get()));
+    SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icoKlein.get()));
+
+    HWND laufwerke = Item(IDC_INDEX_LSTLAUFWERKE);
+    HWND ergebnisse = Item(IDC_INDEX_LSTSUCHERGEBNISSE);
+    const int height = TextHeight(laufwerke) + 2;
+    SendMessageA(laufwerke, LB_SETITEMHEIGHT, 0,
+                 std::max<int>(height, GetSystemMetrics(SM_CYMENUCHECK) + 2));
+    SendMessageA(ergebnisse, LB_SETITEMHEIGHT, 0, height);
+    SetWindowSubclass(laufwerke, &frmIndex::lstLaufwerke_Proc, 0,
+                      reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(ergebnisse, &frmIndex::lstSuchergebnisse_Proc, 0,
+                      reinterpret_cast<DWORD_PTR>(this));
+
+    SendMessageA(laufwerke, LB_RESETCONTENT, 0, 0);
+    for (const std::string& source : SearchSources())
+        SendMessageA(laufwerke, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(source.c_str()));
+    ClearResults();
+}
+
+LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                             DWORD_PTR ref) {
+    auto* self = reinterpret_cast<frmIndex*>(ref);
+    switch (msg) {
+    case WM_KEYDOWN:
+        if (wp == VK_SPACE) {
+            LRESULT row = SendMessageA(h, LB_GETCURSEL, 0, 0);
+            if (row != LB_ERR)
+                self->SetChecked(static_cast<int>(row), !self->Checked(static_cast<int>(row)));
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wp == ' ') return 0; // no jump to a row starting with a blank
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        LRESULT r = DefSubclassProc(h, msg, wp, lp);
+        POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        LRESULT hit = SendMessageA(h, LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
+        if (HIWORD(hit) == 0) {
+            const int row = LOWORD(hit);
+            RECT rowRect;
+            SendMessageA(h, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                         reinterpret_cast<LPARAM>(&rowRect));
+            RECT box = CheckBoxRect(rowRect);
+            InflateRect(&box, 1, 1);
+            if (PtInRect(&box, pt)) self->SetChecked(row, !self->Checked(row));
+        }
+        return r;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(h, &frmIndex::lstLaufwerke_Proc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(h, msg, wp, lp);
+}
+
+// lstSuchergebnisse has no rows of its own: it shows the finds, and answers for
+// their texts as an ordinary list box would.
+LRESULT CALLBACK frmIndex::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                                  DWORD_PTR ref) {
+    auto* self = reinterpret_cast<frmIndex*>(ref);
+    switch (msg) {
+    case LB_GETTEXTLEN: {
+        const auto& rows = self->funde.Rows();
+        if (wp >= rows.size()) return LB_ERR;
+        return static_cast<LRESULT>(rows[wp].text.size());
+    }
+    case LB_GETTEXT: {
+        const auto& rows = self->funde.Rows();
+        if (wp >= rows.size() || !lp) return LB_ERR;
+        const std::string& t = rows[wp].text;
+        std::memcpy(reinterpret_cast<char*>(lp), t.c_str(), t.size() + 1);
+        return static_cast<LRESULT>(t.size());
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(h, &frmIndex::lstSuchergebnisse_Proc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(h, msg, wp, lp);
+}
+
+void frmIndex::DrawLaufwerk(const DRAWITEMSTRUCT& di) const {
+    if (di.itemID == static_cast<UINT>(-1)) return;
+    const bool selected = di.itemState & ODS_SELECTED;
+    FillRow(di, di.rcItem, selected);
+    RECT box = CheckBoxRect(di.rcItem);
+    const std::string text = RowText(di.hwndItem, static_cast<int>(di.itemID));
+    RECT tr = di.rcItem;
+    tr.left = box.right + 2 * kTextRand;
+    // The text first: drawing the box changes the text colour under Wine.
+    DrawTextA(di.hDC, text.c_str(), static_cast<int>(text.size()), &tr,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawFrameControl(di.hDC, &box, DFC_BUTTON,
+                     DFCS_BUTTONCHECK | (Checked(static_cast<int>(di.itemID)) ? DFCS_CHECKED : 0));
+    if (di.itemState & ODS_FOCUS) DrawFocusRect(di.hDC, &di.rcItem);
+}
+
+void frmIndex::DrawErgebnis(const DRAWITEMSTRUCT& di) const {
+    const auto& rows = funde.Rows();
+    if (di.itemID >= rows.size()) return;
+    const bool selected = di.itemState & ODS_SELECTED;
+    FillRow(di, di.rcItem, selected);
+    const std::string& text = rows[di.itemID].text;
+    RECT tr = di.rcItem;
+    tr.left += kTextRand;
+    DrawTextA(di.hDC, text.c_str(), static_cast<int>(text.size()), &tr,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (di.itemState & ODS_FOCUS) DrawFocusRect(di.hDC, &di.rcItem);
+}
+
+void frmIndex::cmdSuchen_Click() {
+    SetItemText(IDC_INDEX_LBLSTATUS, "suche");
+    ClearResults();
+    if (bolBaut) {
+        StopBuild();
+        SetItemText(IDC_INDEX_LBLSTATUS, "bereit");
+        SetItemText(IDC_INDEX_CMDSUCHEN, "&Suchen");
+        return;
+    }
+    Build();
+}
+
+void frmIndex::StopBuild() {
+    if (cSuche) cSuche->Anhalten();
+    cSuche.Drop();
+    bolBaut = false;
+    ++lngLauf;
+}
+
+void frmIndex::Build() {
+    auto keep = shared_from_this(); // the window may be closed inside the walk
+    const unsigned lauf = ++lngLauf;
+    bolBaut = true;
+    SetItemText(IDC_INDEX_CMDSUCHEN, "Abbrechen");
+    lngGezeigt = GetTickCount();
+    const LRESULT rows = SendMessageA(Item(IDC_INDEX_LSTLAUFWERKE), LB_GETCOUNT, 0, 0);
+    for (LRESULT row = 0; row < rows && Current(lauf); ++row) {
+        if (!Checked(static_cast<int>(row))) continue;
+        auto suche = clsSuche::Neu();
+        cSuche.Set(suche, {[this](const std::string& p, const std::string& n) {
+                               cSuche_DateiGefunden(p, n);
+                           },
+                           nullptr});
+        suche->strSuchmuster = kMuster;
+        suche->bolCaseSensitive = false;
+        suche->bolIncludeSubDirs = true;
+        std::string folder = RowText(Item(IDC_INDEX_LSTLAUFWERKE), static_cast<int>(row));
+        suche->Suchen(folder);
+        if (cSuche.get() == suche.get()) cSuche.Drop();
+    }
+    if (Current(lauf)) {
+        ShowFinds();
+        const int count = static_cast<int>(rows);
+        bool anyChecked = false;
+        for (int row = 0; row < count && !anyChecked; ++row)
+            anyChecked = Checked(row);
+        if (anyChecked) WriteIndex();
+        bolBaut = false;
+        SetItemText(IDC_INDEX_LBLSTATUS, "bereit");
+        SetItemText(IDC_INDEX_CMDSUCHEN, "&Suchen");
+    }
+    if (auto* m = App::Get().Main()) m->CountMP3s();
+}
+
+void frmIndex::cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName) {
+    if (!bolBaut) return;
+    funde.Add(strPfad + strDateiName);
+    const DWORD now = GetTickCount();
+    if (now - lngGezeigt >= std::max(kZeigeAbstandMs, kZeigeAnteil * lngZeigeDauer)) ShowFinds();
+}
+
+void frmIndex::ClearResults() {
+    funde.Clear();
+    lngBreite = 0;
+    HWND list = Item(IDC_INDEX_LSTSUCHERGEBNISSE);
+    SendMessageA(list, LB_SETCOUNT, 0, 0);
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, 0, 0);
+}
+
+void frmIndex::ShowFinds() {
+    const DWORD start = GetTickCount();
+    const std::string* longest = nullptr;
+    funde.Flush();
+    HWND list = Item(IDC_INDEX_LSTSUCHERGEBNISSE);
+    const auto& rows = funde.Rows();
+    for (const Fund& f : rows)
+        if (!longest || f.text.size() > longest->size()) longest = &f.text;
+    if (longest) {
+        lngBreite = std::max(lngBreite, TextWidth(list, *longest) + 2 * kTextRand);
+        SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(lngBreite), 0);
+    }
+    const LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+    SendMessageA(list, LB_SETCOUNT, rows.size(), 0);
+    SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(std::max<LRESULT>(top, 0)), 0);
+    InvalidateRect(list, nullptr, TRUE);
+    lngGezeigt = GetTickCount();
+    lngZeigeDauer = lngGezeigt - start;
+}
+
+void frmIndex::WriteIndex() {
+    const std::string path = IndexFilePath();
+    const bool hinzufuegen =
+        SendMessageA(Item(IDC_INDEX_CHKLOESCHEN), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    std::vector<Fund> lines;
+    bool ok = true;
+    if (hinzufuegen) {
+        // Keep the earlier lines; the new finds win where a path is in both.
+        platform::CaseTable cases;
+        std::vector<Fund> earlier;
+        IndexReader reader(path);
+        ok = reader.OpenStatus() != IndexReader::Status::Failed;
+        std::string_view line;
+        while (ok && reader.Next(line))
+            if (!line.empty()) earlier.push_back(MakeFund(std::string(line), 1));
+        ok = ok && !reader.Failed();
+        reader.Close();
+        SortUnique(earlier, cases);
+        std::vector<Fund> finds(funde.Rows());
+        lines = MergeUnique(std::move(earlier), std::move(finds), cases);
+    }
+    ok = ok && WriteLinesWhole(path, hinzufuegen ? lines : funde.Rows());
+    if (!ok)
+        platform::InfoBox(Hwnd(), "Der Index konnte nicht geschrieben werden.\r\n"
+                                  "Der bisherige Index bleibt erhalten.");
 }

@@ -1,14 +1,57 @@
-// The index builder: walks the checked drives and shares and writes the index file.
+// The index builder: walks the checked drives and shares for MP3 files and
+// playlists, lists the finds sorted, and writes them to the index file.
 #pragma once
+#include "indexer/Funde.h"
 #include "platform/Dialog.h"
+#include "platform/Handles.h"
+#include "search/clsSuche.h"
+
+#include <string>
 
 class frmIndex : public platform::DialogWindow<frmIndex> {
     friend class platform::DialogWindow<frmIndex>;
 
   public:
+    frmIndex() = default;
+    ~frmIndex() override;
     // Creates the window (hidden, centred) and runs its load step.
     void Load(HWND owner);
 
+    // lstLaufwerke keeps a row's check mark as its item data (1 = checked);
+    // Space toggles the selected row, a click on the box toggles that row.
+    bool Checked(int row) const;
+    void SetChecked(int row, bool checked);
+    bool Building() const { return bolBaut; }
+
   private:
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                              DWORD_PTR self);
+    static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
+                                                   UINT_PTR id, DWORD_PTR self);
+
+    void Form_Load();
+    void cmdSuchen_Click();
+    void cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName);
+
+    void Build();
+    // Ends a running build: its walk stops at the next entry and it writes nothing.
+    void StopBuild();
+    bool Current(unsigned lauf) const { return Hwnd() && lauf == lngLauf && bolBaut; }
+    void ClearResults();
+    // Sorts the finds so far into lstSuchergebnisse.
+    void ShowFinds();
+    void WriteIndex();
+    void DrawLaufwerk(const DRAWITEMSTRUCT& di) const;
+    void DrawErgebnis(const DRAWITEMSTRUCT& di) const;
+
+    clsSucheRef cSuche;
+    FundListe funde;
+    bool bolBaut = false;
+    unsigned lngLauf = 0;    // numbers builds and cancels: an old build sees it is over
+    DWORD lngGezeigt = 0;    // tick of the last ShowFinds
+    DWORD lngZeigeDauer = 0; // how long it took
+    int lngBreite = 0;       // the horizontal extent of lstSuchergebnisse
+    platform::IconHandle icoGross;
+    platform::IconHandle icoKlein;
 };

@@ -116,6 +116,11 @@ bool DispatchOne(MSG& msg) {
 }
 
 void DoEvents() {
+    // Under Wine every queue query is a trip to the wineserver, and an empty
+    // PeekMessageA costs more than GetQueueStatus, which also reads the pending
+    // X input first: so ask it, and pump only when anything at all is waiting
+    // (posted or sent messages, input, painting, timers, hot keys).
+    if (!HIWORD(GetQueueStatus(QS_ALLINPUT))) return;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (!DispatchOne(msg)) {

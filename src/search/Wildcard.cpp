@@ -64,6 +64,7 @@ bool MatchesWildcard(std::string_view text, std::string_view pat) {
         p = starP;
         t = ++starT;
     }
-    while (p < pat.size() && pat[p] == '*') ++p;
+    while (p < pat.size() && pat[p] == '*')
+        ++p;
     return p == pat.size();
 }

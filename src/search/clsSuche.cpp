@@ -27,21 +27,26 @@ bool clsSuche::Passt(const std::string& text) const {
 }
 
 void clsSuche::Suchen(std::string& strVerzeichnis) {
-    auto keepAlive = shared_from_this(); // the owner may drop us during the walk
+    auto keepAlive = weak_from_this().lock(); // the owner may drop us during the walk
     if (strVerzeichnis.empty() || strVerzeichnis.back() != '\\') strVerzeichnis += '\\';
-    bolAngehalten = false;
-    Walk(strVerzeichnis);
+    // A copy: the caller's variable may change while the walk runs.
+    const std::string start = strVerzeichnis;
+    const unsigned lauf = ++lngLauf;
+    Walk(start, lauf);
 }
 
-void clsSuche::Walk(const std::string& folder) {
+void clsSuche::Walk(const std::string& folder, unsigned lauf) {
     WIN32_FIND_DATAA fd;
-    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // No "insert a disk" box for an empty drive; only this thread's mode is
+    // changed, so that other threads keep theirs.
+    DWORD oldMode = 0;
+    SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
     platform::FindHandle listing(FindFirstFileA((folder + "*.*").c_str(), &fd));
-    SetErrorMode(oldMode);
+    SetThreadErrorMode(oldMode, nullptr);
     if (!listing) return;
     do {
         platform::DoEvents();
-        if (bolAngehalten) return;
+        if (Angehalten(lauf)) return;
         std::string name(fd.cFileName, strnlen(fd.cFileName, sizeof fd.cFileName));
         if (name == "." || name == "..") continue;
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -49,12 +54,12 @@ void clsSuche::Walk(const std::string& folder) {
             if (Passt(path)) {
                 if (auto h = handlers_; h && h->OrdnerGefunden) h->OrdnerGefunden(path);
             }
-            if (bolAngehalten) return;
-            if (bolIncludeSubDirs) Walk(path);
-            if (bolAngehalten) return;
+            if (Angehalten(lauf)) return;
+            if (bolIncludeSubDirs) Walk(path, lauf);
+            if (Angehalten(lauf)) return;
         } else if (!name.empty() && Passt(name)) {
             if (auto h = handlers_; h && h->DateiGefunden) h->DateiGefunden(folder, name);
-            if (bolAngehalten) return;
+            if (Angehalten(lauf)) return;
         }
     } while (FindNextFileA(listing.get(), &fd));
 }

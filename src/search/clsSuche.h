@@ -25,8 +25,9 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     // Walks the folder; appends "\" to the caller's text when it lacks one.
     // Returns when the walk is complete, or stopped.
     void Suchen(std::string& strVerzeichnis);
-    // Ends a running walk at its next entry.
-    void Anhalten() { bolAngehalten = true; }
+    // Ends every walk of this object that is running now, at its next entry; a
+    // walk started afterwards runs normally.
+    void Anhalten() { lngAngehaltenBis = lngLauf; }
 
     // Used by clsSucheRef: the owner's reference carries the connection.
     void Verbinden(Ereignisse handlers);
@@ -37,11 +38,13 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     bool Passt(const std::string& text) const;
 
   private:
-    void Walk(const std::string& folder);
+    void Walk(const std::string& folder, unsigned lauf);
+    bool Angehalten(unsigned lauf) const { return lauf <= lngAngehaltenBis; }
 
     platform::CaseTable cases_;
     std::shared_ptr<const Ereignisse> handlers_;
-    bool bolAngehalten = false;
+    unsigned lngLauf = 0;          // numbers the calls of Suchen
+    unsigned lngAngehaltenBis = 0; // calls up to this number are stopped
 };
 
 // An owner's variable cSuche: holding an object connects its events to the

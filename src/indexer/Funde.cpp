@@ -1,0 +1,134 @@
+#include "Funde.h"
+
+#include "platform/Handles.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+std::string SortKey(const std::string& text) {
+    constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    if (text.empty()) return {};
+    char buf[1024];
+    const int len = static_cast<int>(text.size());
+    int n = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), len, buf, sizeof buf);
+    if (n > 0) return std::string(buf, static_cast<size_t>(n));
+    n = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), len, nullptr, 0);
+    if (n <= 0) return text;
+    std::string key(static_cast<size_t>(n), '\0');
+    n = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), len, key.data(), n);
+    key.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return key;
+}
+
+// Compares the texts upper-cased, without making copies.
+int CompareUpper(const std::string& a, const std::string& b, const platform::CaseTable& cases) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(cases.Upper(a[i]));
+        const auto cb = static_cast<unsigned char>(cases.Upper(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void KeepFirstOfEachPath(std::vector<Fund>& v, const platform::CaseTable& cases) {
+    v.erase(std::unique(v.begin(), v.end(),
+                        [&](const Fund& a, const Fund& b) {
+                            return a.key == b.key && CompareUpper(a.text, b.text, cases) == 0;
+                        }),
+            v.end());
+}
+
+} // namespace
+
+Fund MakeFund(std::string text, int rank) {
+    Fund f;
+    f.key = SortKey(text);
+    f.text = std::move(text);
+    f.rank = rank;
+    return f;
+}
+
+bool ListOrder::operator()(const Fund& a, const Fund& b) const {
+    if (int c = a.key.compare(b.key)) return c < 0;
+    if (int c = CompareUpper(a.text, b.text, cases)) return c < 0;
+    if (a.rank != b.rank) return a.rank < b.rank;
+    return a.text < b.text;
+}
+
+void SortUnique(std::vector<Fund>& finds, const platform::CaseTable& cases) {
+    std::sort(finds.begin(), finds.end(), ListOrder{cases});
+    KeepFirstOfEachPath(finds, cases);
+}
+
+std::vector<Fund> MergeUnique(std::vector<Fund> a, std::vector<Fund> b,
+                              const platform::CaseTable& cases) {
+    std::vector<Fund> out;
+    out.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
+               std::back_inserter(out), ListOrder{cases});
+    KeepFirstOfEachPath(out, cases);
+    return out;
+}
+
+void FundListe::Flush() {
+    if (pending_.empty()) return;
+    std::vector<Fund> fresh;
+    fresh.reserve(pending_.size());
+    for (std::string& t : pending_)
+        fresh.push_back(MakeFund(std::move(t)));
+    pending_.clear();
+    SortUnique(fresh, cases_);
+    rows_ =
+        rows_.empty() ? std::move(fresh) : MergeUnique(std::move(rows_), std::move(fresh), cases_);
+}
+
+void FundListe::Clear() {
+    pending_.clear();
+    rows_.clear();
+}
+
+std::vector<Fund> FundListe::TakeRows() {
+    Flush();
+    return std::move(rows_);
+}
+
+bool WriteLinesWhole(const std::string& path, const std::vector<Fund>& rows) {
+    const std::string temp = path + ".tmp";
+    {
+        platform::FileHandle file(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return false;
+        constexpr size_t kChunk = 256 * 1024;
+        std::string chunk;
+        chunk.reserve(kChunk + MAX_PATH);
+        bool ok = true;
+        auto writeOut = [&] {
+            DWORD written = 0;
+            ok = ok &&
+                 ::WriteFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &written,
+                             nullptr) &&
+                 written == chunk.size();
+            chunk.clear();
+        };
+        for (const Fund& r : rows) {
+            chunk += r.text;
+            chunk += "\r\n";
+            if (chunk.size() >= kChunk) writeOut();
+        }
+        if (!chunk.empty()) writeOut();
+        if (!ok) {
+            file.reset();
+            DeleteFileA(temp.c_str());
+            return false;
+        }
+    }
+    if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+// The finds of an index build, kept in the order of a sorted list box (without
+// regard to case, by the user's language rules), and the whole-or-nothing
+// write of the index file.
+#pragma once
+#include "platform/Platform.h"
+
+#include <string>
+#include <vector>
+
+struct Fund {
+    std::string key; // the locale's sort key, ignoring case
+    std::string text;
+    int rank = 0; // of two finds of one path the lower rank is kept
+};
+
+Fund MakeFund(std::string text, int rank = 0);
+// The order of a sorted list box; ties broken so that the order is total and
+// two texts of one path (equal when upper-cased) are neighbours.
+struct ListOrder {
+    const platform::CaseTable& cases;
+    bool operator()(const Fund& a, const Fund& b) const;
+};
+// Sorts by ListOrder and keeps one find per path (the one of lowest rank).
+void SortUnique(std::vector<Fund>& finds, const platform::CaseTable& cases);
+// Both sorted and unique; the result is too.
+std::vector<Fund> MergeUnique(std::vector<Fund> a, std::vector<Fund> b,
+                              const platform::CaseTable& cases);
+
+// The finds so far: new ones wait until Flush sorts them into the rows, so
+// that adding stays cheap however many there are.
+class FundListe {
+  public:
+    void Add(std::string text) { pending_.push_back(std::move(text)); }
+    void Flush();
+    void Clear();
+    size_t PendingCount() const { return pending_.size(); }
+    const std::vector<Fund>& Rows() const { return rows_; }
+    std::vector<Fund> TakeRows();
+
+  private:
+    platform::CaseTable cases_;
+    std::vector<std::string> pending_;
+    std::vector<Fund> rows_;
+};
+
+// Writes each row's text with CR LF to path + ".tmp", then moves it over path.
+// False when anything failed; then path is as it was and no .tmp is left.
+bool WriteLinesWhole(const std::string& path, const std::vector<Fund>& rows);

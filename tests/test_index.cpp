@@ -1,0 +1,439 @@
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "app/frmMain.h"
+#include "indexer/Funde.h"
+#include "indexer/Sources.h"
+#include "indexer/frmIndex.h"
+#include "res/resource.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace kwtest;
+
+namespace {
+
+// A network whose shares are the given folder texts, all in one enumeration.
+class Shares : public platform::Network {
+  public:
+    std::vector<std::string> names;
+    DWORD OpenEnum(DWORD, DWORD, DWORD, NETRESOURCEA* res, HANDLE* handle) override {
+        if (res) return ERROR_ACCESS_DENIED;
+        *handle = reinterpret_cast<HANDLE>(1);
+        done_ = false;
+        return NO_ERROR;
+    }
+    DWORD EnumResource(HANDLE, DWORD* count, void* buffer, DWORD* size) override {
+        if (done_) return ERROR_NO_MORE_ITEMS;
+        size_t need = names.size() * sizeof(NETRESOURCEA);
+        for (const auto& n : names)
+            need += n.size() + 1;
+        if (*size < need) return ERROR_MORE_DATA;
+        auto* r = static_cast<NETRESOURCEA*>(buffer);
+        char* text = reinterpret_cast<char*>(r + names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            r[i] = NETRESOURCEA{};
+            r[i].dwDisplayType = RESOURCEDISPLAYTYPE_SHARE;
+            r[i].lpRemoteName = text;
+            std::memcpy(text, names[i].c_str(), names[i].size() + 1);
+            text += names[i].size() + 1;
+        }
+        *count = static_cast<DWORD>(names.size());
+        done_ = true;
+        return NO_ERROR;
+    }
+    DWORD CloseEnum(HANDLE) override { return NO_ERROR; }
+    BOOL ComputerName(char* buffer, DWORD* size) override {
+        snprintf(buffer, *size, "MEDIA");
+        return TRUE;
+    }
+
+  private:
+    bool done_ = false;
+};
+
+// The index builder over real folders: the scripted network offers two
+// temporary trees as shares of SERVER, besides one share of this computer and
+// one that cannot be reached.
+class IndexWindow : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        net.names = {"\\\\MEDIA\\Musik", tree1.Path(), tree2.Path(), "\\\\SERVER\\Musik"};
+        platform::SetNetworkForTests(&net);
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        platform::SetNetworkForTests(nullptr);
+    }
+
+    frmIndex* Open() {
+        App::Get().ShowIndex();
+        frmIndex* f = App::Get().Index();
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
+    frmMain* StartMain() {
+        App::Get().StartMain();
+        return App::Get().Main();
+    }
+    // The row of a tree, and the folder text its finds start with.
+    std::string Row(int i) const { return Tree(i).Path(); }
+    std::string Root(int i) const { return Tree(i).Path() + "\\"; }
+    const TempDir& Tree(int i) const { return i == 0 ? tree1 : tree2; }
+    static int RowOf(frmIndex* f, const std::string& text) {
+        auto rows = ListRows(f->Item(IDC_INDEX_LSTLAUFWERKE));
+        auto it = std::find(rows.begin(), rows.end(), text);
+        return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+    }
+    // Checks a row the way a user does: select it, press Space.
+    static void Check(frmIndex* f, int row) {
+        HWND list = f->Item(IDC_INDEX_LSTLAUFWERKE);
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        SendMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessageA(list, WM_KEYUP, VK_SPACE, 0);
+    }
+    static std::vector<std::string> Results(frmIndex* f) {
+        return ListRows(f->Item(IDC_INDEX_LSTSUCHERGEBNISSE));
+    }
+    static void ExpectIdle(frmIndex* f) {
+        EXPECT_EQ(Text(f->Item(IDC_INDEX_CMDSUCHEN)), "&Suchen");
+        EXPECT_EQ(Text(f->Item(IDC_INDEX_LBLSTATUS)), "bereit");
+    }
+    static std::string Lines(const std::vector<std::string>& v) {
+        std::string s;
+        for (const auto& l : v)
+            s += l + "\r\n";
+        return s;
+    }
+
+    Shares net;
+    TempDir tree1, tree2;
+};
+
+} // namespace
+
+TEST_F(IndexWindow, LoadsWithItsControlsAndTheSources) {
+    frmIndex* f = Open();
+    EXPECT_EQ(Text(f->Hwnd()), "Index erstellen");
+    EXPECT_TRUE(IsWindowVisible(f->Hwnd()));
+    const LONG style = GetWindowLongA(f->Hwnd(), GWL_STYLE);
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_EQ(GetWindow(f->Hwnd(), GW_OWNER), App::Get().Owner()); // no taskbar button
+    EXPECT_NE(SendMessageA(f->Hwnd(), WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(Text(f->Item(IDC_INDEX_LBLSUCHENIN)), "Suchen in:");
+    EXPECT_EQ(Text(f->Item(IDC_INDEX_LBLSTATUSB)), "Status:");
+    EXPECT_EQ(Text(f->Item(IDC_INDEX_LBLSUCHERGEBNISSE)), "Suchergebnisse:");
+    EXPECT_EQ(Text(f->Item(IDC_INDEX_CHKLOESCHEN)), "zu bestehendem Index hinzuf\xFCgen");
+    EXPECT_EQ(SendMessageA(f->Item(IDC_INDEX_CHKLOESCHEN), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(GetWindowLongA(f->Item(IDC_INDEX_CMDSUCHEN), GWL_STYLE) & BS_DEFPUSHBUTTON,
+              BS_DEFPUSHBUTTON);
+    ExpectIdle(f);
+    auto rows = ListRows(f->Item(IDC_INDEX_LSTLAUFWERKE));
+    EXPECT_EQ(rows, SearchSources());
+    EXPECT_EQ(rows.back(), "\\\\SERVER\\Musik");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "\\\\MEDIA\\Musik"), 0);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "A:\\"), 0); // the floppy drive
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        EXPECT_FALSE(f->Checked(i));
+    EXPECT_TRUE(Results(f).empty());
+}
+
+TEST_F(IndexWindow, SpaceAndAClickOnTheBoxToggleARow) {
+    frmIndex* f = Open();
+    HWND list = f->Item(IDC_INDEX_LSTLAUFWERKE);
+    const int row = RowOf(f, Row(0));
+    Check(f, row);
+    EXPECT_TRUE(f->Checked(row));
+    Check(f, row);
+    EXPECT_FALSE(f->Checked(row));
+
+    RECT r;
+    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    const int midY = (r.top + r.bottom) / 2;
+    auto click = [&](int x) {
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, midY));
+        SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(x, midY));
+    };
+    click(r.left + 6); // on the box
+    EXPECT_TRUE(f->Checked(row));
+    click(r.right - 5); // on the text: selects, does not toggle
+    EXPECT_TRUE(f->Checked(row));
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), row);
+}
+
+TEST_F(IndexWindow, BuildWritesAllFindsSortedOnceAtTheEnd) {
+    WriteFile(Tree(0) / "lied.mp3", "x");
+    WriteFile(Tree(0) / "Rock\\Lied.MP3", "x");
+    WriteFile(Tree(0) / "Liste.m3u", "x");
+    WriteFile(Tree(0) / "Alben.mp3\\\xC4rger.mp3", "x");
+    WriteFile(Tree(0) / "x.mp3.txt", "x");
+    WriteFile(Tree(0) / "cover.jpg", "x");
+    WriteFile(Tree(1) / "Zebra.mp3", "x");
+    WriteFile(Tree(1) / "apfel.MP3", "x");
+    WriteIndex("Q:\\alt.mp3\r\n");
+    frmMain* m = StartMain();
+    frmIndex* f = Open();
+    Check(f, RowOf(f, Row(1)));
+    Check(f, RowOf(f, Row(0)));
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    ExpectIdle(f);
+    const std::string a = Root(0), b = Root(1);
+    const std::vector<std::string> finds = {
+        a + "Alben.mp3\\\xC4rger.mp3", a + "lied.mp3",  a + "Liste.m3u",
+        a + "Rock\\Lied.MP3",          b + "apfel.MP3", b + "Zebra.mp3"};
+    std::vector<std::string> expected = finds;
+    // The order of a sorted list box.
+    HWND sorted = CreateWindowExA(0, "LISTBOX", "", LBS_SORT | LBS_HASSTRINGS, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    for (auto it = finds.rbegin(); it != finds.rend(); ++it)
+        SendMessageA(sorted, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(it->c_str()));
+    EXPECT_EQ(Results(f), ListRows(sorted));
+    DestroyWindow(sorted);
+    EXPECT_EQ(ReadFile(IndexPath()), Lines(expected));
+    EXPECT_EQ(Text(m->Item(IDC_MAIN_LBLSUCHBEGRIFF)), "Suchen unter 5 MP3s und 1 M3Us");
+    EXPECT_TRUE(boxes.calls.empty());
+
+    // The next click starts a new build with an empty list.
+    WriteFile(Tree(1) / "neu.mp3", "x");
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    EXPECT_EQ(Results(f).size(), 7u);
+    EXPECT_EQ(Text(m->Item(IDC_MAIN_LBLSUCHBEGRIFF)), "Suchen unter 6 MP3s und 1 M3Us");
+}
+
+TEST_F(IndexWindow, NoRowCheckedWritesNothingButRefreshesTheCounts) {
+    WriteIndex("Q:\\a.mp3\r\n");
+    frmMain* m = StartMain();
+    frmIndex* f = Open();
+    WriteIndex("Q:\\a.mp3\r\nQ:\\b.mp3\r\nQ:\\c.m3u\r\n");
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    ExpectIdle(f);
+    EXPECT_EQ(ReadFile(IndexPath()), "Q:\\a.mp3\r\nQ:\\b.mp3\r\nQ:\\c.m3u\r\n");
+    EXPECT_EQ(Text(m->Item(IDC_MAIN_LBLSUCHBEGRIFF)), "Suchen unter 2 MP3s und 1 M3Us");
+}
+
+TEST_F(IndexWindow, BuildFindingNothingLeavesAnEmptyIndex) {
+    WriteFile(Tree(0) / "nur.txt", "x");
+    WriteIndex("Q:\\a.mp3\r\n");
+    frmIndex* f = Open();
+    Check(f, RowOf(f, Row(0)));
+    Check(f, RowOf(f, "\\\\SERVER\\Musik")); // cannot be walked: no finds, no harm
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    ExpectIdle(f);
+    EXPECT_TRUE(FileExists(IndexPath()));
+    EXPECT_EQ(ReadFile(IndexPath()), "");
+    EXPECT_FALSE(FileExists(IndexPath() + ".tmp"));
+}
+
+TEST_F(IndexWindow, CancelStopsTheBuildAndKeepsThePreviousIndex) {
+    for (int i = 0; i < 50; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "Ordner\\Lied%d.mp3", i);
+        WriteFile(Tree(0) / name, "x");
+    }
+    WriteIndex("Q:\\alt.mp3\r\n");
+    frmMain* m = StartMain();
+    frmIndex* f = Open();
+    Check(f, RowOf(f, Row(0)));
+    Check(f, RowOf(f, Row(1)));
+    HWND cmd = f->Item(IDC_INDEX_CMDSUCHEN);
+    // Handled at the walk's first entry: the second click of the user.
+    PostMessageA(cmd, BM_CLICK, 0, 0);
+    Click(cmd);
+    ExpectIdle(f);
+    EXPECT_TRUE(Results(f).empty());
+    EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");
+    EXPECT_EQ(Text(m->Item(IDC_MAIN_LBLSUCHBEGRIFF)), "Suchen unter 1 MP3s und 0 M3Us");
+
+    // Another click after the cancel builds as usual.
+    Click(cmd);
+    EXPECT_EQ(Results(f).size(), 50u);
+    EXPECT_EQ(Text(m->Item(IDC_MAIN_LBLSUCHBEGRIFF)), "Suchen unter 50 MP3s und 0 M3Us");
+}
+
+TEST_F(IndexWindow, ANewBuildStartedRightAfterACancelRunsInsideTheOldOne) {
+    WriteFile(Tree(0) / "a.mp3", "x");
+    WriteFile(Tree(0) / "Sub\\b.m3u", "x");
+    WriteIndex("Q:\\alt.mp3\r\n");
+    frmIndex* f = Open();
+    Check(f, RowOf(f, Row(0)));
+    HWND cmd = f->Item(IDC_INDEX_CMDSUCHEN);
+    PostMessageA(cmd, BM_CLICK, 0, 0); // cancels
+    PostMessageA(cmd, BM_CLICK, 0, 0); // starts again, nested in the cancelled walk
+    Click(cmd);
+    ExpectIdle(f);
+    const std::vector<std::string> finds = {Root(0) + "a.mp3", Root(0) + "Sub\\b.m3u"};
+    EXPECT_EQ(Results(f), finds);
+    EXPECT_EQ(ReadFile(IndexPath()), Lines(finds));
+}
+
+TEST_F(IndexWindow, ClosingTheWindowDuringABuildCancelsIt) {
+    WriteFile(Tree(0) / "a.mp3", "x");
+    WriteIndex("Q:\\alt.mp3\r\n");
+    frmIndex* f = Open();
+    Check(f, RowOf(f, Row(0)));
+    PostMessageA(f->Hwnd(), WM_CLOSE, 0, 0);
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    EXPECT_EQ(App::Get().Index(), nullptr);
+    EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");
+    EXPECT_FALSE(FileExists(IndexPath() + ".tmp"));
+
+    // Opened again, it is loaded anew.
+    f = Open();
+    ExpectIdle(f);
+    EXPECT_FALSE(f->Checked(RowOf(f, Row(0))));
+    EXPECT_TRUE(Results(f).empty());
+}
+
+TEST_F(IndexWindow, MainWindowSearchesThePreviousIndexDuringABuild) {
+    WriteFile(Tree(0) / "neu.mp3", "x");
+    WriteIndex("Q:\\alt\\alt.mp3\r\n");
+    frmMain* m = StartMain();
+    frmIndex* f = Open();
+    Check(f, RowOf(f, Row(0)));
+    SetWindowTextA(m->Item(IDC_MAIN_TXTSUCHBEGRIFF), "mp3");
+    PostMessageA(m->Item(IDC_MAIN_CMDSUCHEN), BM_CLICK, 0, 0);
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    EXPECT_EQ(m->Pfade(), (std::vector<std::string>{"Q:\\alt\\alt.mp3"}));
+    EXPECT_EQ(ReadFile(IndexPath()), Root(0) + "neu.mp3\r\n");
+}
+
+TEST_F(IndexWindow, AddingToTheIndexKeepsEarlierLinesSortedEachPathOnce) {
+    WriteFile(Tree(0) / "Neu.mp3", "x");
+    WriteFile(Tree(0) / "Beide.mp3", "x");
+    const std::string a = Root(0);
+    WriteIndex("Q:\\Zuletzt.mp3\r\n\r\n" + a + "beide.MP3\r\nQ:\\Anfang.m3u");
+    frmIndex* f = Open();
+    Check(f, RowOf(f, Row(0)));
+    Click(f->Item(IDC_INDEX_CHKLOESCHEN));
+    ASSERT_EQ(SendMessageA(f->Item(IDC_INDEX_CHKLOESCHEN), BM_GETCHECK, 0, 0), BST_CHECKED);
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    EXPECT_EQ(Results(f), (std::vector<std::string>{a + "Beide.mp3", a + "Neu.mp3"}));
+    // The new spelling of a path found again wins.
+    std::vector<std::string> expected = {a + "Beide.mp3", a + "Neu.mp3", "Q:\\Anfang.m3u",
+                                         "Q:\\Zuletzt.mp3"};
+    platform::CaseTable cases;
+    std::vector<Fund> order;
+    for (const auto& e : expected)
+        order.push_back(MakeFund(e));
+    SortUnique(order, cases);
+    expected.clear();
+    for (const auto& o : order)
+        expected.push_back(o.text);
+    EXPECT_EQ(ReadFile(IndexPath()), Lines(expected));
+
+    // Unchecked again, the index is replaced.
+    Click(f->Item(IDC_INDEX_CHKLOESCHEN));
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    EXPECT_EQ(ReadFile(IndexPath()), a + "Beide.mp3\r\n" + a + "Neu.mp3\r\n");
+}
+
+TEST_F(IndexWindow, FailedWriteKeepsTheOldIndexAndSaysSo) {
+    WriteFile(Tree(0) / "a.mp3", "x");
+    WriteIndex("Q:\\alt.mp3\r\n");
+    ASSERT_TRUE(CreateDirectoryA((IndexPath() + ".tmp").c_str(), nullptr));
+    frmIndex* f = Open();
+    Check(f, RowOf(f, Row(0)));
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    ExpectIdle(f);
+    EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text,
+              "Der Index konnte nicht geschrieben werden.\r\nDer bisherige Index bleibt erhalten.");
+    EXPECT_EQ(boxes.calls[0].title, "Klingwerk");
+    EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    RemoveDirectoryA((IndexPath() + ".tmp").c_str());
+
+    // A locked index cannot be replaced either.
+    HANDLE lock =
+        CreateFileA(IndexPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    CloseHandle(lock);
+    EXPECT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");
+    EXPECT_FALSE(FileExists(IndexPath() + ".tmp"));
+}
+
+TEST_F(IndexWindow, MoreThan32767FindsAreAllKept) {
+    constexpr int kFiles = 33000;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[64];
+        snprintf(name, sizeof name, "O%03d", i / 300);
+        if (i % 300 == 0) CreateDirectoryA((Tree(0) / name).c_str(), nullptr);
+        snprintf(name, sizeof name, "O%03d\\L%05d.mp3", i / 300, i);
+        CloseHandle(CreateFileA((Tree(0) / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    frmIndex* f = Open();
+    Check(f, RowOf(f, Row(0)));
+    Click(f->Item(IDC_INDEX_CMDSUCHEN));
+    HWND list = f->Item(IDC_INDEX_LSTSUCHERGEBNISSE);
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), kFiles);
+    char last[MAX_PATH];
+    SendMessageA(list, LB_GETTEXT, kFiles - 1, reinterpret_cast<LPARAM>(last));
+    EXPECT_EQ(std::string(last), Root(0) + "O109\\L32999.mp3");
+    const std::string index = ReadFile(IndexPath());
+    EXPECT_EQ(std::count(index.begin(), index.end(), '\n'), kFiles);
+}
+
+TEST(FindOrder, EqualsTheOrderOfASortedListBox) {
+    const std::vector<std::string> names = {"Zebra",
+                                            "_unter",
+                                            "10 Titel",
+                                            "9 Titel",
+                                            "aBc",
+                                            "abd",
+                                            "Apfel",
+                                            "\xC4pfel",
+                                            "Birne",
+                                            "\xD6lkanne",
+                                            "Ozean",
+                                            "Strasse",
+                                            "Stra\xDF"
+                                            "e",
+                                            "a-b",
+                                            "ab",
+                                            "a b",
+                                            "a'c",
+                                            "C:\\Musik\\a.mp3",
+                                            "C:\\Musik\\A\\b.mp3",
+                                            "C:\\Musik-Alt\\c.mp3",
+                                            "C:\\Musik Alt\\d.mp3",
+                                            "\xE9t\xE9",
+                                            "ete",
+                                            "\xC9t\xE9",
+                                            "~x",
+                                            "!x",
+                                            "#1",
+                                            "[a]"};
+    platform::CaseTable cases;
+    std::vector<Fund> ours;
+    for (const auto& n : names)
+        ours.push_back(MakeFund(n));
+    SortUnique(ours, cases);
+    // Every neighbour in order by the list box's own comparison.
+    for (size_t i = 1; i < ours.size(); ++i)
+        EXPECT_LE(CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, ours[i - 1].text.c_str(), -1,
+                                 ours[i].text.c_str(), -1),
+                  CSTR_EQUAL)
+            << ours[i - 1].text << " before " << ours[i].text;
+    // And the same order as a real sorted list box, for texts no two of which
+    // compare equal (for equal ones its order depends on the adding order).
+    HWND sorted = CreateWindowExA(0, "LISTBOX", "", LBS_SORT | LBS_HASSTRINGS, 0, 0, 100, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    std::vector<std::string> distinct;
+    for (const auto& o : ours) {
+        if (!distinct.empty() &&
+            CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, distinct.back().c_str(), -1,
+                           o.text.c_str(), -1) == CSTR_EQUAL)
+            continue;
+        distinct.push_back(o.text);
+    }
+    for (const auto& n : names)
+        if (std::count(distinct.begin(), distinct.end(), n))
+            SendMessageA(sorted, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+    EXPECT_EQ(ListRows(sorted), distinct);
+    DestroyWindow(sorted);
+}

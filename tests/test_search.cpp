@@ -1,0 +1,333 @@
+#include "TestSupport.h"
+
+#include "search/Wildcard.h"
+#include "search/clsSuche.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace kwtest;
+
+struct WildcardCase {
+    const char* text;
+    const char* pattern;
+    bool match;
+};
+
+TEST(Wildcard, TableOfCases) {
+    const WildcardCase cases[] = {
+        {"LIED.MP3", "*.MP3", true},
+        {".MP3", "*.MP3", true},
+        {"LIED.MP3.TXT", "*.MP3", false},
+        {"C:\\MUSIK\\ALBEN.MP3\\", "*.MP3", false}, // a folder path ends in "\"
+        {"C:\\Musik\\Rock\\", "*", true},
+        {"", "*", true},
+        {"", "", true},
+        {"a", "", false},
+        {"aXYb", "a*b", true},
+        {"ab", "a*b", true},
+        {"aXbY", "a*b", false},
+        {"abcabd", "*ab?", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"a1c", "a#c", true},
+        {"abc", "a#c", false},
+        {"b", "[abc]", true},
+        {"d", "[abc]", false},
+        {"m", "[a-z]", true},
+        {"M", "[a-z]", false}, // literal characters compare by code: case counts
+        {"-", "[a-]", true},   // a "-" at the end of a list is itself
+        {"d", "[!abc]", true},
+        {"a", "[!abc]", false},
+        {"Lied 07.mp3", "Lied [0-9]#.mp3", true},
+        {"Lied 7.mp3", "Lied [0-9]#.mp3", false},
+        {"\xE4", "[\xE0-\xE5]", true}, // codes above 127 compare unsigned
+        {"\xE4", "\xC4", false},       // ä is not Ä unless both are upper-cased
+        {"x", "[]", false},            // an empty list matches no character
+        {"[", "[", true},              // an unclosed "[" stands for itself
+        {"[ab", "[ab", true},
+        {"a", "[ab", false},
+        {"Lied.mp3", "*.MP3", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesWildcard(c.text, c.pattern), c.match)
+            << '"' << c.text << "\" against \"" << c.pattern << '"';
+}
+
+TEST(Wildcard, PatternListIsSplitAtSemicolonsUnderTheCaseSetting) {
+    clsSuche s;
+    s.strSuchmuster = "*.MP3;*.M3U";
+    EXPECT_TRUE(s.Passt("lied.mp3"));
+    EXPECT_TRUE(s.Passt("Liste.M3u"));
+    EXPECT_TRUE(s.Passt("\xE4rger.mp3")); // locale upper-casing of ä
+    EXPECT_FALSE(s.Passt("lied.wav"));
+    s.bolCaseSensitive = true;
+    EXPECT_FALSE(s.Passt("lied.mp3"));
+    EXPECT_TRUE(s.Passt("LIED.MP3"));
+    s.strSuchmuster = "";
+    EXPECT_FALSE(s.Passt("x"));
+    s.strSuchmuster = "*.wav;"; // an empty piece matches only an empty text
+    EXPECT_FALSE(s.Passt("x"));
+    EXPECT_TRUE(s.Passt("a.wav"));
+    s.bolCaseSensitive = false;
+    s.strSuchmuster = "[a-c]*";
+    EXPECT_TRUE(s.Passt("Beat.mp3")); // the list is upper-cased as well
+}
+
+namespace {
+
+// Records a walk's events in order: "D " + full path, "O " + folder.
+struct Walk {
+    std::shared_ptr<clsSuche> suche = clsSuche::Neu();
+    clsSucheRef ref;
+    std::vector<std::string> events;
+    std::function<void(const std::string&)> onFolder;
+    std::function<void(const std::string&)> onFile;
+
+    Walk(const std::string& pattern, bool subDirs) {
+        ref.Set(suche, {[this](const std::string& p, const std::string& n) {
+                            events.push_back("D " + p + n);
+                            if (onFile) onFile(p + n);
+                        },
+                        [this](const std::string& v) {
+                            events.push_back("O " + v);
+                            if (onFolder) onFolder(v);
+                        }});
+        suche->strSuchmuster = pattern;
+        suche->bolIncludeSubDirs = subDirs;
+    }
+    std::vector<std::string> Run(std::string folder) {
+        suche->Suchen(folder);
+        return events;
+    }
+    std::set<std::string> Sorted() const { return {events.begin(), events.end()}; }
+};
+
+void MakeTree(const TempDir& d, std::initializer_list<const char*> files) {
+    for (const char* f : files) {
+        std::string p = d / f;
+        if (p.back() == '\\')
+            WriteFile(p + "x.tmp", ""), DeleteFileA((p + "x.tmp").c_str());
+        else
+            WriteFile(p, "x");
+    }
+}
+
+} // namespace
+
+TEST(Walk, FolderTextWithoutBackslashIsNormalisedInPlace) {
+    TempDir d;
+    MakeTree(d, {"a.mp3"});
+    Walk w("*", false);
+    std::string folder = d.Path();
+    w.suche->Suchen(folder);
+    EXPECT_EQ(folder, d.Path() + "\\");
+    EXPECT_EQ(w.events, std::vector<std::string>{"D " + d.Path() + "\\a.mp3"});
+
+    std::string empty;
+    Walk root("", false);
+    root.suche->Suchen(empty);
+    EXPECT_EQ(empty, "\\");
+}
+
+TEST(Walk, HandlersChangingTheCallersFolderTextDoNotDisturbTheWalk) {
+    TempDir d;
+    MakeTree(d, {"a.mp3", "b.mp3", "Sub\\c.mp3", "Sub\\Tief\\d.mp3"});
+    Walk w("*", true);
+    std::string folder = d.Path();
+    w.onFile = [&](const std::string&) { folder = "Q:\\anders\\"; };
+    w.onFolder = w.onFile;
+    w.suche->Suchen(folder);
+    const std::string r = d.Path() + "\\";
+    EXPECT_EQ(w.Sorted(),
+              (std::set<std::string>{"D " + r + "a.mp3", "D " + r + "b.mp3", "O " + r + "Sub\\",
+                                     "D " + r + "Sub\\c.mp3", "O " + r + "Sub\\Tief\\",
+                                     "D " + r + "Sub\\Tief\\d.mp3"}));
+}
+
+TEST(Walk, IndexPatternsIgnoreCaseAndTestFoldersByTheirWholePath) {
+    TempDir d;
+    MakeTree(d, {"lied.mp3", "x\\Lied.Mp3", "lied.mp3.txt", "Alben.mp3\\drin.mp3", "Liste.m3u",
+                 "a\\lied.mp3", "b\\LIED.MP3"});
+    Walk w("*.MP3;*.M3U", true);
+    w.Run(d.Path());
+    const std::string r = d.Path() + "\\";
+    EXPECT_EQ(w.Sorted(),
+              (std::set<std::string>{"D " + r + "lied.mp3", "D " + r + "x\\Lied.Mp3",
+                                     "D " + r + "Alben.mp3\\drin.mp3", "D " + r + "Liste.m3u",
+                                     "D " + r + "a\\lied.mp3", "D " + r + "b\\LIED.MP3"}));
+
+    Walk exact("*.MP3;*.M3U", true);
+    exact.suche->bolCaseSensitive = true;
+    exact.Run(d.Path());
+    EXPECT_EQ(exact.Sorted(), (std::set<std::string>{"D " + r + "b\\LIED.MP3"}));
+}
+
+TEST(Walk, StarReportsEverythingEachFolderBeforeItsContents) {
+    TempDir d;
+    MakeTree(d, {"a.txt", "Eins\\b.txt", "Eins\\Zwei\\c.txt", "Eins\\Zwei\\Drei\\", "Vier\\d.txt"});
+    Walk w("*", true);
+    auto ev = w.Run(d.Path());
+    const std::string r = d.Path() + "\\";
+    const std::vector<std::string> expected = {"D " + r + "a.txt",
+                                               "O " + r + "Eins\\",
+                                               "D " + r + "Eins\\b.txt",
+                                               "O " + r + "Eins\\Zwei\\",
+                                               "D " + r + "Eins\\Zwei\\c.txt",
+                                               "O " + r + "Eins\\Zwei\\Drei\\",
+                                               "O " + r + "Vier\\",
+                                               "D " + r + "Vier\\d.txt"};
+    EXPECT_EQ(w.Sorted(), std::set<std::string>(expected.begin(), expected.end()));
+    EXPECT_EQ(ev.size(), expected.size()); // "." and ".." never, nothing twice
+    auto pos = [&](const std::string& e) {
+        return std::find(ev.begin(), ev.end(), e) - ev.begin();
+    };
+    for (const auto& e : ev) {
+        // Every event comes after the event of each folder that holds it.
+        std::string path = e.substr(2);
+        for (size_t cut = path.find('\\', r.size());
+             cut != std::string::npos && cut + 1 < path.size(); cut = path.find('\\', cut + 1))
+            EXPECT_LT(pos("O " + path.substr(0, cut + 1)), pos(e)) << e;
+    }
+}
+
+TEST(Walk, WithoutSubDirsOnlyTheFolderItselfIsExamined) {
+    TempDir d;
+    MakeTree(d, {"a.mp3", "Sub\\b.mp3"});
+    Walk w("*", false);
+    w.Run(d.Path());
+    const std::string r = d.Path() + "\\";
+    EXPECT_EQ(w.Sorted(), (std::set<std::string>{"D " + r + "a.mp3", "O " + r + "Sub\\"}));
+}
+
+TEST(Walk, NothingToReport) {
+    TempDir d;
+    MakeTree(d, {"a.mp3", "Sub\\Tief\\b.mp3"});
+    Walk empty("", true);
+    EXPECT_TRUE(empty.Run(d.Path()).empty());
+    Walk missing("*", true);
+    EXPECT_TRUE(missing.Run(d / "gibt es nicht").empty());
+}
+
+TEST(Walk, FieldsAreReadAfreshForEveryEntry) {
+    TempDir d;
+    MakeTree(d, {"Sub\\x.mp3", "Sub\\y.m3u", "Sub\\Tief\\z.m3u"});
+    const std::string r = d.Path() + "\\";
+    {
+        Walk w("*", true);
+        w.onFolder = [&](const std::string&) { w.suche->strSuchmuster = "*.m3u"; };
+        w.Run(d.Path());
+        EXPECT_EQ(w.Sorted(), (std::set<std::string>{"O " + r + "Sub\\", "D " + r + "Sub\\y.m3u",
+                                                     "D " + r + "Sub\\Tief\\z.m3u"}));
+    }
+    {
+        Walk w("*", true);
+        w.onFolder = [&](const std::string&) { w.suche->bolIncludeSubDirs = false; };
+        w.Run(d.Path());
+        EXPECT_EQ(w.events, std::vector<std::string>{"O " + r + "Sub\\"});
+    }
+}
+
+TEST(Walk, HandlerDeletingTheFolderItWasToldAboutLeavesNothingToWalk) {
+    TempDir d;
+    MakeTree(d, {"Weg\\a.mp3", "Weg\\Tief\\b.mp3", "Bleibt\\c.mp3"});
+    Walk w("*", true);
+    w.onFolder = [](const std::string& v) {
+        if (v.find("\\Weg\\") != std::string::npos) RemoveTree(v.substr(0, v.size() - 1));
+    };
+    w.Run(d.Path());
+    const std::string r = d.Path() + "\\";
+    EXPECT_EQ(w.Sorted(), (std::set<std::string>{"O " + r + "Weg\\", "O " + r + "Bleibt\\",
+                                                 "D " + r + "Bleibt\\c.mp3"}));
+}
+
+TEST(Walk, DroppedOrReplacedReferenceReachesNoHandler) {
+    TempDir d;
+    MakeTree(d, {"a.mp3", "b.mp3", "c.mp3", "Sub\\d.mp3", "Sub\\e.mp3"});
+    {
+        Walk w("*.mp3", true);
+        std::weak_ptr<clsSuche> alive = w.suche;
+        std::shared_ptr<clsSuche> s = std::move(w.suche); // only the walk itself holds it
+        bool aliveDuring = false;
+        w.onFile = [&](const std::string&) {
+            w.ref.Drop();
+            s.reset();
+            aliveDuring = !alive.expired();
+        };
+        std::string folder = d.Path();
+        clsSuche* raw = s.get();
+        raw->Suchen(folder);
+        EXPECT_EQ(w.events.size(), 1u);
+        EXPECT_TRUE(aliveDuring);
+    }
+    {
+        Walk w("*.mp3", true);
+        int other = 0;
+        w.onFile = [&](const std::string&) {
+            w.ref.Set(clsSuche::Neu(),
+                      {[&](const std::string&, const std::string&) { ++other; }, nullptr});
+        };
+        w.Run(d.Path());
+        EXPECT_EQ(w.events.size(), 1u);
+        EXPECT_EQ(other, 0);
+    }
+}
+
+TEST(Walk, AnhaltenStopsAtTheNextEntryAndANewWalkRunsNormally) {
+    TempDir d;
+    MakeTree(d, {"a.mp3", "b.mp3", "Sub\\c.mp3", "Sub\\d.mp3", "Sub\\Tief\\e.mp3"});
+    Walk w("*", true);
+    w.onFile = [&](const std::string&) { w.suche->Anhalten(); };
+    w.onFolder = [&](const std::string&) { w.suche->Anhalten(); };
+    w.Run(d.Path());
+    EXPECT_EQ(w.events.size(), 1u);
+    w.onFile = nullptr;
+    w.onFolder = nullptr;
+    w.events.clear();
+    w.Run(d.Path());
+    EXPECT_EQ(w.events.size(), 7u); // 5 files, 2 folders
+
+    // A walk started on the same object after the stop, inside the stopped
+    // one, runs in full; the stopped one stays stopped.
+    TempDir other;
+    MakeTree(other, {"x.mp3", "y.mp3"});
+    w.events.clear();
+    bool nested = false;
+    w.onFile = [&](const std::string&) {
+        if (nested) return;
+        nested = true;
+        w.suche->Anhalten();
+        std::string o = other.Path();
+        w.suche->Suchen(o);
+    };
+    w.Run(d.Path());
+    EXPECT_EQ(w.events.size(), 3u); // the first find, then the two of the nested walk
+}
+
+namespace {
+LRESULT CALLBACK CountingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_APP) ++*reinterpret_cast<int*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    return DefWindowProcA(h, msg, wp, lp);
+}
+} // namespace
+
+TEST(Walk, PendingWindowEventsRunBeforeTheFirstEntry) {
+    TempDir d;
+    MakeTree(d, {"a.mp3"});
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountingProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KwWalkProbe";
+    RegisterClassA(&wc);
+    HWND probe = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 wc.hInstance, nullptr);
+    int handled = 0;
+    SetWindowLongPtrA(probe, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&handled));
+    Walk w("*.mp3", false);
+    int handledAtFind = -1;
+    w.onFile = [&](const std::string&) { handledAtFind = handled; };
+    PostMessageA(probe, WM_APP, 0, 0);
+    w.Run(d.Path());
+    EXPECT_EQ(handledAtFind, 1);
+    DestroyWindow(probe);
+}
