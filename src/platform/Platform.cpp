@@ -121,6 +121,12 @@ void DoEvents() {
     // X input first: so ask it, and pump only when anything at all is waiting
     // (posted or sent messages, input, painting, timers, hot keys).
     if (!HIWORD(GetQueueStatus(QS_ALLINPUT))) return;
+    // Only what was waiting when the point was reached runs here: a timer or a
+    // repaint that comes due again while its handler runs (a handler slower
+    // than its timer) would otherwise keep the work from ever going on. The
+    // first message stamped later than the start still runs, then the work
+    // goes on; the rest waits for the next point.
+    const DWORD start = GetTickCount();
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (!DispatchOne(msg)) {
@@ -128,6 +134,7 @@ void DoEvents() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
+        if (static_cast<LONG>(msg.time - start) > 0) return;
     }
 }
 
