@@ -1,10 +1,14 @@
 #!/bin/bash
-# Builds everything and runs the benchmarks under Wine and a private Xvfb.
-# The data (about 70 MB and 100,000 small files) is made once in
-# build/bench-data and kept for later runs.
+# Builds everything and runs the benchmarks under Wine and a private Xvfb:
+#   scripts/bench.sh [suche|index|sync|all]   (default: all)
+# The data is made once in the build folder and kept for later runs:
+# build/bench-data (a 1,000,000-line index and 100,000 small files),
+# build/bench-index-tree (100,000 empty files in 5,000 folders) and
+# build/bin/bench-sync (10,000 files in 1,000 folders).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 "$ROOT/scripts/setup.sh"
+what="${1:-all}"
 
 echo "== building (i686, with tests and benchmarks)"
 configure_and_build "$BUILD" mingw-i686.cmake -DKLINGWERK_TESTS=ON
@@ -14,7 +18,18 @@ trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
 "$ROOT/scripts/prefix-setup.sh"
 wineserver -p
 wine cmd /c exit 0 >/dev/null 2>&1
-
-mkdir -p "$BUILD/bench-data"
 echo "== benchmarks (DISPLAY=$DISPLAY)"
-wine "$BUILD/bin/klingwerk_bench.exe" "$(winepath -w "$BUILD/bench-data")" | sed -u 's/\r$//'
+
+if [ "$what" = all ] || [ "$what" = suche ]; then
+    mkdir -p "$BUILD/bench-data"
+    echo "-- count and index search"
+    wine "$BUILD/bin/bench_suche.exe" "$(winepath -w "$BUILD/bench-data")" | sed -u 's/\r$//'
+fi
+if [ "$what" = all ] || [ "$what" = index ]; then
+    echo "-- index build"
+    wine "$BUILD/bin/bench_index.exe" "$(winepath -w "$BUILD")" | sed -u 's/\r$//'
+fi
+if [ "$what" = all ] || [ "$what" = sync ]; then
+    echo "-- synchronizer"
+    wine "$BUILD/bin/bench_sync.exe" | sed -u 's/\r$//'
+fi
