@@ -36,20 +36,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::snprintf(stamp, sizeof stamp, "%020llu\t", static_cast<unsigned long long>(t.QuadPart));
     const std::string line = stamp + args + "\r\n";
 
-    // Several players may start at once: append under an exclusive open,
-    // trying again while another one holds the file.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        HANDLE h = CreateFileA(log.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            Sleep(5);
-            continue;
-        }
+    // Several players may start at once: they append one after the other,
+    // under a mutex of their own.
+    HANDLE lock = CreateMutexA(nullptr, FALSE, "Local\\KlingwerkTestPlayerLog");
+    if (lock) WaitForSingleObject(lock, INFINITE);
+    HANDLE h = CreateFileA(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    int rc = 1;
+    if (h != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
         WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
         FlushFileBuffers(h);
         CloseHandle(h);
-        return 0;
+        rc = written == line.size() ? 0 : 1;
     }
-    return 1;
+    if (lock) {
+        ReleaseMutex(lock);
+        CloseHandle(lock);
+    }
+    return rc;
 }

@@ -12,17 +12,15 @@ namespace {
 
 constexpr UINT_PTR kListSubclassId = 1;
 
-// The file list of one drag: offered as CF_HDROP only, filled at the first
-// request and then handed out unchanged.
-class clsDragDaten final : public IDataObject {
+// IUnknown for an object of one interface: counted, deleted with its last
+// reference (it starts with one, the creator's).
+template <typename I, const IID& Iid> class clsComObjekt : public I {
   public:
-    explicit clsDragDaten(std::function<std::vector<std::string>()> fill)
-        : fill_(std::move(fill)) {}
-
+    virtual ~clsComObjekt() = default;
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (!out) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
-            *out = static_cast<IDataObject*>(this);
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, Iid)) {
+            *out = static_cast<I*>(this);
             AddRef();
             return S_OK;
         }
@@ -37,6 +35,17 @@ class clsDragDaten final : public IDataObject {
         if (n == 0) delete this;
         return static_cast<ULONG>(n);
     }
+
+  private:
+    LONG refs_ = 1;
+};
+
+// The file list of one drag: offered as CF_HDROP only, filled at the first
+// request and then handed out unchanged.
+class clsDragDaten final : public clsComObjekt<IDataObject, IID_IDataObject> {
+  public:
+    explicit clsDragDaten(std::function<std::vector<std::string>()> fill)
+        : fill_(std::move(fill)) {}
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* fmt, STGMEDIUM* medium) override {
         if (!fmt || !medium) return E_INVALIDARG;
@@ -105,7 +114,6 @@ class clsDragDaten final : public IDataObject {
         return mem;
     }
 
-    LONG refs_ = 1;
     std::function<std::vector<std::string>()> fill_;
     bool filled_ = false;
     std::vector<std::string> files_;
@@ -113,28 +121,10 @@ class clsDragDaten final : public IDataObject {
 
 // Drops when the button that started the drag is released; Esc or another
 // mouse button cancels.
-class clsDragQuelle final : public IDropSource {
+class clsDragQuelle final : public clsComObjekt<IDropSource, IID_IDropSource> {
   public:
     explicit clsDragQuelle(DWORD button) : button_(button) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource)) {
-            *out = static_cast<IDropSource*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override {
-        return static_cast<ULONG>(InterlockedIncrement(&refs_));
-    }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG n = InterlockedDecrement(&refs_);
-        if (n == 0) delete this;
-        return static_cast<ULONG>(n);
-    }
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
         constexpr DWORD kButtons = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
         if (escape || (keys & kButtons & ~button_)) return DRAGDROP_S_CANCEL;
@@ -145,7 +135,6 @@ class clsDragQuelle final : public IDropSource {
 
   private:
     ~clsDragQuelle() = default;
-    LONG refs_ = 1;
     DWORD button_;
 };
 
