@@ -1,3 +1,5 @@
 #include "app/App.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return App::Get().Run(); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return App::Get().Run();
+}

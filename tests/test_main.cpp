@@ -299,7 +299,9 @@ TEST(Program, RunsFromItsOwnFolderAndEndsOnBeenden) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::string cmd = "\"" + (dir / "klingwerk.exe") + "\"";
+    std::string cmd = dir / "klingwerk.exe";
+    cmd.insert(cmd.begin(), '"');
+    cmd.push_back('"');
     ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                dir.Path().c_str(), &si, &pi));
     platform::KernelHandle process(pi.hProcess), thread(pi.hThread);

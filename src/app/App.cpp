@@ -38,8 +38,8 @@ void App::StartMain() {
 }
 
 int App::Run() {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS |
-                                              ICC_LISTVIEW_CLASSES};
+    INITCOMMONCONTROLSEX icc{sizeof(icc),
+                             ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
     OleInitialize(nullptr);
     StartMain();
@@ -57,15 +57,31 @@ template <typename T> void App::ShowForm(std::shared_ptr<T>& slot) {
     }
 }
 
-void App::ShowIndex() { ShowForm(index_); }
-void App::ShowListe() { ShowForm(liste_); }
-void App::ShowSynchronizer() { ShowForm(sync_); }
-void App::ShowPfad() { ShowForm(pfad_); }
+void App::ShowIndex() {
+    ShowForm(index_);
+}
+void App::ShowListe() {
+    ShowForm(liste_);
+}
+void App::ShowSynchronizer() {
+    ShowForm(sync_);
+}
+void App::ShowPfad() {
+    ShowForm(pfad_);
+}
 
-frmIndex* App::Index() const { return OpenOrNull(index_); }
-frmListe* App::Liste() const { return OpenOrNull(liste_); }
-frmSynchronizer* App::Synchronizer() const { return OpenOrNull(sync_); }
-frmPfad* App::Pfad() const { return OpenOrNull(pfad_); }
+frmIndex* App::Index() const {
+    return OpenOrNull(index_);
+}
+frmListe* App::Liste() const {
+    return OpenOrNull(liste_);
+}
+frmSynchronizer* App::Synchronizer() const {
+    return OpenOrNull(sync_);
+}
+frmPfad* App::Pfad() const {
+    return OpenOrNull(pfad_);
+}
 
 void App::CloseAllForTests() {
     index_.reset();

@@ -12,7 +12,9 @@ std::string GetText(HWND wnd) {
     return std::string(buf.data(), got > 0 ? static_cast<size_t>(got) : 0);
 }
 
-void SetText(HWND wnd, const std::string& text) { SetWindowTextA(wnd, text.c_str()); }
+void SetText(HWND wnd, const std::string& text) {
+    SetWindowTextA(wnd, text.c_str());
+}
 
 void CenterOnScreen(HWND wnd) {
     RECT r, work;

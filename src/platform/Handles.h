@@ -78,7 +78,7 @@ using GdiObject = UniqueHandle<HGDIOBJ, GdiTraits>;      // fonts, brushes, bitm
 using IconHandle = UniqueHandle<HICON, IconTraits>;      // icons made by LoadImage
 using MenuHandle = UniqueHandle<HMENU, MenuTraits>;
 using AccelHandle = UniqueHandle<HACCEL, AccelTraits>;
-using DcHandle = UniqueHandle<HDC, DcTraits>;            // CreateDCA
+using DcHandle = UniqueHandle<HDC, DcTraits>; // CreateDCA
 using ItemIdList = UniqueHandle<LPITEMIDLIST, PidlTraits>;
 
 } // namespace platform

@@ -16,9 +16,7 @@ class RealNetwork : public Network {
         return WNetEnumResourceA(handle, count, buffer, size);
     }
     DWORD CloseEnum(HANDLE handle) override { return WNetCloseEnum(handle); }
-    BOOL ComputerName(char* buffer, DWORD* size) override {
-        return GetComputerNameA(buffer, size);
-    }
+    BOOL ComputerName(char* buffer, DWORD* size) override { return GetComputerNameA(buffer, size); }
 };
 
 // The layer's whole state: the seams and the open modeless windows.
@@ -40,7 +38,9 @@ State& S() {
 
 } // namespace
 
-void SetMessageBoxHook(MessageBoxHook hook) { S().messageBoxHook = std::move(hook); }
+void SetMessageBoxHook(MessageBoxHook hook) {
+    S().messageBoxHook = std::move(hook);
+}
 
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& title, UINT type) {
     if (S().messageBoxHook) return S().messageBoxHook({owner, text, title, type});
@@ -51,7 +51,9 @@ void InfoBox(HWND owner, const std::string& text, const std::string& title) {
     ShowMessageBox(owner, text, title, MB_OK | MB_ICONINFORMATION);
 }
 
-void SetEndProgramHook(std::function<void()> hook) { S().endHook = std::move(hook); }
+void SetEndProgramHook(std::function<void()> hook) {
+    S().endHook = std::move(hook);
+}
 
 void EndProgram() {
     if (S().endHook) {
@@ -76,7 +78,9 @@ std::string ProgramFolder() {
     }
 }
 
-void SetProgramFolderForTests(const std::string& folder) { S().programFolder = folder; }
+void SetProgramFolderForTests(const std::string& folder) {
+    S().programFolder = folder;
+}
 
 void RegisterDialog(HWND dlg) {
     auto& d = S().dialogs;
@@ -140,7 +144,8 @@ void DoEvents() {
 
 int RunMessageLoop() {
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchOne(msg);
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+        DispatchOne(msg);
     return static_cast<int>(msg.wParam);
 }
 
@@ -154,18 +159,24 @@ CaseTable::CaseTable() {
 
 std::string CaseTable::Upper(std::string_view s) const {
     std::string r(s);
-    for (char& c : r) c = Upper(c);
+    for (char& c : r)
+        c = Upper(c);
     return r;
 }
 
 std::string CaseTable::Lower(std::string_view s) const {
     std::string r(s);
-    for (char& c : r) c = Lower(c);
+    for (char& c : r)
+        c = Lower(c);
     return r;
 }
 
-Network& Net() { return *S().net; }
+Network& Net() {
+    return *S().net;
+}
 
-void SetNetworkForTests(Network* net) { S().net = net ? net : &S().realNet; }
+void SetNetworkForTests(Network* net) {
+    S().net = net ? net : &S().realNet;
+}
 
 } // namespace platform
