@@ -125,6 +125,23 @@ void Click(HWND button) {
     SendMessageA(button, BM_CLICK, 0, 0);
 }
 
+void MoveCursor(int x, int y) {
+    int steady = 0;
+    DWORD start = GetTickCount();
+    while (steady < 3 && GetTickCount() - start < 3000) {
+        POINT p;
+        GetCursorPos(&p);
+        if (p.x == x && p.y == y) {
+            ++steady;
+        } else {
+            steady = 0;
+            SetCursorPos(x, y);
+        }
+        platform::DoEvents();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
 std::vector<std::string> ListRows(HWND list) {
     std::vector<std::string> rows;
     LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);

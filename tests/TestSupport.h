@@ -51,6 +51,9 @@ void Pump();
 // Pumps messages until pred() holds or the time is up; returns pred().
 bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 void Click(HWND button);
+// Puts the mouse cursor at a screen point and waits until it stays there (under
+// Wine a pending pointer event from the X server can move it back at first).
+void MoveCursor(int x, int y);
 std::vector<std::string> ListRows(HWND list);
 std::string Text(HWND wnd);
 

@@ -153,7 +153,7 @@ TEST_F(TrayIcon, DoubleClickTogglesOnce) {
 
 TEST_F(TrayIcon, RightButtonPopsUpTheMenuAtTheMouse) {
     frmMain& m = StartReady();
-    SetCursorPos(300, 200);
+    MoveCursor(300, 200);
     POINT at;
     GetCursorPos(&at);
     MenuVisit v = RightClick(m, {});
@@ -167,7 +167,7 @@ TEST_F(TrayIcon, RightButtonPopsUpTheMenuAtTheMouse) {
 
 TEST_F(TrayIcon, MenuChoicesFromTheTray) {
     frmMain& m = StartReady();
-    SetCursorPos(200, 150);
+    MoveCursor(200, 150);
     // Down once selects "Index erstellen".
     MenuVisit v = RightClick(m, {VK_DOWN, VK_RETURN});
     ASSERT_TRUE(v.seen);
