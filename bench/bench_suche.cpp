@@ -93,8 +93,8 @@ void Search(frmMain& m, const char* text) {
 }
 
 void Report(const char* what, double s, double base, const char* goal) {
-    std::printf("%-52s %8.3f s  baseline %8.3f s  ratio %5.2fx  (goal %s)\n", what, s, base,
-                s / base, goal);
+    std::printf("%-52s %8.3f s  baseline %8.3f s  ratio %5.2fx  (%s%s)\n", what, s, base, s / base,
+                *goal ? "goal " : "no goal", goal);
     std::fflush(stdout);
 }
 

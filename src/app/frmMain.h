@@ -11,6 +11,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
     friend class platform::DialogWindow<frmMain>;
 
   public:
+    ~frmMain() override;
     // Creates the window (hidden) and runs its load step.
     void Load(HWND owner);
     // Shows the window; centred the first time.
@@ -63,8 +64,9 @@ class frmMain : public platform::DialogWindow<frmMain> {
   private:
     void InitAktionen();
     void cmdHinzufügen_Click();
-    static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
-                                                   UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    void lstSuchergebnisse_Freigeben(HWND list);
+    WNDPROC lstSuchergebnisse_Alt = nullptr; // the list's own procedure
     void lstSuchergebnisse_MouseDown(DWORD button, POINT pt);
     void lstSuchergebnisse_MouseMove(POINT pt);
     void lstSuchergebnisse_StartDrag();

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr UINT_PTR kListSubclassId = 1;
-
 // IUnknown for an object of one interface: counted, deleted with its last
 // reference (it starts with one, the creator's).
 template <typename I, const IID& Iid> class clsComObjekt : public I {
@@ -159,9 +157,27 @@ DWORD ButtonOf(UINT msg) {
 
 } // namespace
 
+// The list is subclassed the classic way: comctl32's SetWindowSubclass looks
+// its data up as a window property on every message, which under Wine is a
+// trip to the server for every row a search adds.
 void frmMain::InitAktionen() {
-    SetWindowSubclass(Item(IDC_MAIN_LSTSUCHERGEBNISSE), &frmMain::lstSuchergebnisse_Proc,
-                      kListSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+    SetWindowLongPtrA(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    lstSuchergebnisse_Alt = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&frmMain::lstSuchergebnisse_Proc)));
+}
+
+void frmMain::lstSuchergebnisse_Freigeben(HWND list) {
+    if (!lstSuchergebnisse_Alt) return;
+    SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(lstSuchergebnisse_Alt));
+    SetWindowLongPtrA(list, GWLP_USERDATA, 0);
+    lstSuchergebnisse_Alt = nullptr;
+}
+
+frmMain::~frmMain() {
+    // The base class destroys a window still open: by then the list must no
+    // longer reach this object.
+    if (Hwnd()) lstSuchergebnisse_Freigeben(Item(IDC_MAIN_LSTSUCHERGEBNISSE));
 }
 
 void frmMain::cmdHinzufügen_Click() {
@@ -209,9 +225,9 @@ IDataObject* frmMain::lstSuchergebnisse_DragData() {
     });
 }
 
-LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
-                                                 UINT_PTR id, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<frmMain*>(ref);
+LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<frmMain*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    const WNDPROC alt = self->lstSuchergebnisse_Alt;
     const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     switch (msg) {
     case WM_LBUTTONDOWN:
@@ -222,7 +238,7 @@ LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LP
     case WM_MBUTTONDBLCLK: {
         // The list acts on the press first (a click toggles its row once);
         // the drag starts only when the mouse then moves.
-        const LRESULT r = DefSubclassProc(h, msg, wp, lp);
+        const LRESULT r = CallWindowProcA(alt, h, msg, wp, lp);
         self->lstSuchergebnisse_MouseDown(ButtonOf(msg), pt);
         return r;
     }
@@ -248,12 +264,12 @@ LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LP
         self->bolDragCapture = false;
         break;
     case WM_NCDESTROY:
-        RemoveWindowSubclass(h, &frmMain::lstSuchergebnisse_Proc, id);
+        self->lstSuchergebnisse_Freigeben(h);
         break;
     default:
         break;
     }
-    return DefSubclassProc(h, msg, wp, lp);
+    return CallWindowProcA(alt, h, msg, wp, lp);
 }
 
 void frmMain::lstSuchergebnisse_MouseDown(DWORD button, POINT pt) {
