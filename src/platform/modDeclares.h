@@ -32,3 +32,9 @@
 #ifndef OPENFILENAME_SIZE_VERSION_400A
 #define OPENFILENAME_SIZE_VERSION_400A CDSIZEOF_STRUCT(OPENFILENAMEA, lpTemplateName)
 #endif
+#ifndef _WIN64
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the tray record of the first shell version");
+// (the SDK's macro is no constant expression in MinGW; this is its sum)
+static_assert(FIELD_OFFSET(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == 76,
+              "the file dialog record of Windows 95/NT 4");
+#endif
