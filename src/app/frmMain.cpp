@@ -14,13 +14,7 @@ constexpr UINT kSymbolId = 2;
 
 // A label sized to its text, as wide as the text in the label's font.
 void SizeToText(HWND label) {
-    const std::string text = platform::GetText(label);
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
+    const SIZE size = platform::TextExtent(label, platform::GetText(label));
     RECT r;
     GetClientRect(label, &r);
     SetWindowPos(label, nullptr, 0, 0, size.cx, r.bottom,

@@ -1,8 +1,7 @@
 #include "Drucken.h"
 
 #include "platform/Handles.h"
-
-#include <algorithm>
+#include "storage/IndexFile.h"
 
 namespace {
 
@@ -71,25 +70,11 @@ DruckErgebnis DruckeZeilen(const std::vector<std::string>& zeilen, const std::st
 }
 
 bool SchreibeZeilen(const std::string& pfad, const std::vector<std::string>& zeilen) {
-    std::string text;
-    size_t laenge = 0;
-    for (const auto& z : zeilen)
-        laenge += z.size() + 2;
-    text.reserve(laenge);
-    for (const auto& z : zeilen) {
-        text += z;
-        text += "\r\n";
-    }
     platform::FileHandle file(CreateFileA(pfad.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
-        DWORD written = 0;
-        if (!WriteFile(file.get(), text.data() + done, chunk, &written, nullptr) || written == 0)
-            return false;
-        done += written;
-    }
-    return CloseHandle(file.release()) != FALSE;
+    LineWriter out(file.get());
+    for (const auto& z : zeilen)
+        out.Line(z);
+    return out.Finish() && CloseHandle(file.release()) != FALSE;
 }

@@ -4,7 +4,6 @@
 #include "app/Suche.h"
 #include "app/frmMain.h"
 #include "dialogs/Drucken.h"
-#include "dialogs/DialogIcon.h"
 #include "dialogs/clsCommonDialogs.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
@@ -43,7 +42,7 @@ INT_PTR frmListe::OnMessage(UINT msg, WPARAM wp, LPARAM) {
 }
 
 void frmListe::Form_Load() {
-    SetAppIcon(Hwnd());
+    platform::SetWindowIcons(Hwnd(), IDI_KLINGWERK);
     HWND list = Item(IDC_LISTE_LSTLISTE);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
 

@@ -1,6 +1,5 @@
 #include "frmPfad.h"
 
-#include "dialogs/DialogIcon.h"
 #include "dialogs/clsCommonDialogs.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
@@ -40,7 +39,7 @@ INT_PTR frmPfad::OnMessage(UINT msg, WPARAM wp, LPARAM) {
 }
 
 void frmPfad::Form_Load() {
-    SetAppIcon(Hwnd());
+    platform::SetWindowIcons(Hwnd(), IDI_KLINGWERK);
     bmpOrdner.reset(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_ORDNER),
                                IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
     SendMessageA(Item(IDC_PFAD_CMDMP3PLAYER), BM_SETIMAGE, IMAGE_BITMAP,

@@ -1,6 +1,7 @@
 #include "Funde.h"
 
 #include "platform/Handles.h"
+#include "storage/IndexFile.h"
 
 #include <algorithm>
 #include <iterator>
@@ -102,25 +103,12 @@ bool WriteLinesWhole(const std::string& path, const std::vector<Fund>& rows) {
         platform::FileHandle file(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr,
                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return false;
-        constexpr size_t kChunk = 256 * 1024;
-        std::string chunk;
-        chunk.reserve(kChunk + MAX_PATH);
-        bool ok = true;
-        auto writeOut = [&] {
-            DWORD written = 0;
-            ok = ok &&
-                 ::WriteFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &written,
-                             nullptr) &&
-                 written == chunk.size();
-            chunk.clear();
-        };
-        for (const Fund& r : rows) {
-            chunk += r.text;
-            chunk += "\r\n";
-            if (chunk.size() >= kChunk) writeOut();
-        }
-        if (!chunk.empty()) writeOut();
-        if (!ok) {
+        LineWriter out(file.get());
+        for (const Fund& r : rows)
+            out.Line(r.text);
+        // On disk before it takes the old index's name: a crash in between
+        // must not leave an index that is empty or cut short.
+        if (!out.Finish() || !FlushFileBuffers(file.get())) {
             file.reset();
             DeleteFileA(temp.c_str());
             return false;

@@ -27,26 +27,6 @@ std::string RowText(HWND list, int row) {
     return s;
 }
 
-int TextHeight(HWND wnd) {
-    HDC dc = GetDC(wnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(wnd, WM_GETFONT, 0, 0)));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(wnd, dc);
-    return tm.tmHeight;
-}
-
-int TextWidth(HWND wnd, const std::string& text) {
-    HDC dc = GetDC(wnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(wnd, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(wnd, dc);
-    return size.cx;
-}
-
 // The square of a row's check box, at the row's left.
 RECT CheckBoxRect(const RECT& row) {
     const int side = std::min<int>(row.bottom - row.top - 2, GetSystemMetrics(SM_CYMENUCHECK));
@@ -121,18 +101,11 @@ INT_PTR frmIndex::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void frmIndex::Form_Load() {
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    icoGross.reset(static_cast<HICON>(
-        LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
-    icoKlein.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), 0)));
-    SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icoGross.get()));
-    SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icoKlein.get()));
+    platform::SetWindowIcons(Hwnd(), IDI_KLINGWERK);
 
     HWND laufwerke = Item(IDC_INDEX_LSTLAUFWERKE);
     HWND ergebnisse = Item(IDC_INDEX_LSTSUCHERGEBNISSE);
-    const int height = TextHeight(laufwerke) + 2;
+    const int height = platform::TextHeight(laufwerke) + 2;
     SendMessageA(laufwerke, LB_SETITEMHEIGHT, 0,
                  std::max<int>(height, GetSystemMetrics(SM_CYMENUCHECK) + 2));
     SendMessageA(ergebnisse, LB_SETITEMHEIGHT, 0, height);
@@ -321,7 +294,8 @@ void frmIndex::ShowFinds() {
     for (const Fund& f : rows)
         if (!longest || f.text.size() > longest->size()) longest = &f.text;
     if (longest) {
-        lngBreite = std::max(lngBreite, TextWidth(list, *longest) + 2 * kTextRand);
+        lngBreite = std::max(lngBreite, static_cast<int>(platform::TextExtent(list, *longest).cx) +
+                                            2 * kTextRand);
         SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(lngBreite), 0);
     }
     const LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);

@@ -52,6 +52,4 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
     DWORD lngGezeigt = 0;    // tick of the last ShowFinds
     DWORD lngZeigeDauer = 0; // how long it took
     int lngBreite = 0;       // the horizontal extent of lstSuchergebnisse
-    platform::IconHandle icoGross;
-    platform::IconHandle icoKlein;
 };

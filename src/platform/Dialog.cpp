@@ -35,4 +35,43 @@ HFONT MakeFont(const char* face, int hundredthsOfPoint, bool bold) {
                        DEFAULT_PITCH | FF_SWISS, face);
 }
 
+namespace {
+// The window's font selected into its screen context for the call.
+template <typename F> auto WithFont(HWND wnd, F f) {
+    HDC dc = GetDC(wnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(wnd, WM_GETFONT, 0, 0)));
+    auto r = f(dc);
+    SelectObject(dc, old);
+    ReleaseDC(wnd, dc);
+    return r;
+}
+} // namespace
+
+SIZE TextExtent(HWND wnd, std::string_view text) {
+    return WithFont(wnd, [&](HDC dc) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+        return size;
+    });
+}
+
+int TextHeight(HWND wnd) {
+    return WithFont(wnd, [](HDC dc) {
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        return static_cast<int>(tm.tmHeight);
+    });
+}
+
+void SetWindowIcons(HWND wnd, int iconId) {
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    HANDLE big = LoadImageA(inst, MAKEINTRESOURCEA(iconId), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                            GetSystemMetrics(SM_CYICON), LR_SHARED);
+    HANDLE small =
+        LoadImageA(inst, MAKEINTRESOURCEA(iconId), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                   GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+    SendMessageA(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageA(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
 } // namespace platform

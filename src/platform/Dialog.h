@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -15,6 +16,13 @@ void SetText(HWND wnd, const std::string& text);
 void CenterOnScreen(HWND wnd);
 // A font of the given face and size (in hundredths of a point, 975 = 9.75 pt).
 HFONT MakeFont(const char* face, int hundredthsOfPoint, bool bold);
+// The size of a text in the window's font.
+SIZE TextExtent(HWND wnd, std::string_view text);
+// The height of a line in the window's font.
+int TextHeight(HWND wnd);
+// The big and small icon of a window, from the module's icon resource. The
+// icons are shared by the module: loaded once, never destroyed.
+void SetWindowIcons(HWND wnd, int iconId);
 
 template <typename T> class DialogWindow : public std::enable_shared_from_this<T> {
   public:

@@ -39,6 +39,33 @@ bool PathExists(const std::string& text) {
     return attr != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+constexpr size_t kWritePiece = 256 * 1024;
+} // namespace
+
+void LineWriter::Line(std::string_view text) {
+    buf_ += text;
+    buf_ += "\r\n";
+    if (buf_.size() >= kWritePiece) Flush();
+}
+
+void LineWriter::Flush() {
+    size_t done = 0;
+    while (ok_ && done < buf_.size()) {
+        DWORD written = 0;
+        ok_ = WriteFile(file_, buf_.data() + done, static_cast<DWORD>(buf_.size() - done), &written,
+                        nullptr) &&
+              written > 0;
+        done += written;
+    }
+    buf_.clear();
+}
+
+bool LineWriter::Finish() {
+    Flush();
+    return ok_;
+}
+
 IndexReader::IndexReader(const std::string& path) {
     file_.reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));

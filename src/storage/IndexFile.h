@@ -1,4 +1,5 @@
-// The index file mp3s.txt: its place, its reading rules, and PathExists.
+// The index file mp3s.txt: its place, its reading rules, PathExists, and the
+// line-by-line reading and writing of text files.
 #pragma once
 #include "platform/Handles.h"
 #include "platform/Platform.h"
@@ -51,4 +52,20 @@ class IndexReader {
     bool eof_ = false;
     bool readFailed_ = false;
     bool skipLf_ = false;
+};
+
+// Writes lines to an open file, each ended by CR LF, in large pieces.
+class LineWriter {
+  public:
+    explicit LineWriter(HANDLE file) : file_(file) {}
+    void Line(std::string_view text);
+    // Writes what is left; false when the file took less than every line.
+    bool Finish();
+
+  private:
+    void Flush();
+
+    HANDLE file_;
+    std::string buf_;
+    bool ok_ = true;
 };

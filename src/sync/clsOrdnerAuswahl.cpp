@@ -24,6 +24,6 @@ std::string clsOrdnerAuswahl::BrowseForFolder() const {
     if (!SHGetPathFromIDListA(picked.get(), buf)) return {};
     std::string result(buf, strnlen(buf, sizeof buf));
     if (result.empty()) return {};
-    if (options == 1 && (result.empty() || result.back() != '\\')) result += '\\';
+    if (options == 1 && result.back() != '\\') result += '\\';
     return result;
 }

@@ -12,11 +12,10 @@ const char kAbbrechen[] = "Abbrechen";
 const char kSynchronisieren[] = "Synchronisieren";
 const COLORREF kGrau = RGB(192, 192, 192);
 
-// A root of a run must be an existing folder, not a file.
+// A root of a run must be an existing folder, not a file. One query of the
+// path PathExists would test answers both.
 bool IstOrdner(const std::string& root) {
-    if (!PathExists(root)) return false;
-    platform::CaseTable cases;
-    return EintragAbfragen(PathToTest(root, cases)).art == SyncEintrag::Ordner;
+    return EintragAbfragen(PathToTest(root, platform::CaseTable())).art == SyncEintrag::Ordner;
 }
 } // namespace
 
@@ -72,14 +71,7 @@ void frmSynchronizer::Form_Load() {
     for (int id :
          {IDC_SYNC_LBLREFERENZVERZEICHIS, IDC_SYNC_LBLZIELVERZEICHNIS, IDC_SYNC_LBLSTATISTIK})
         SendMessageA(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(fntÜberschrift.get()), TRUE);
-    icoGross.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_SYNCHRONIZER),
-                                                 IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                 GetSystemMetrics(SM_CYICON), 0)));
-    icoKlein.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_SYNCHRONIZER),
-                                                 IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), 0)));
-    SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icoGross.get()));
-    SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icoKlein.get()));
+    platform::SetWindowIcons(Hwnd(), IDI_SYNCHRONIZER);
     bmpOrdner.reset(
         LoadImageA(inst, MAKEINTRESOURCEA(IDB_ORDNER), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
     for (int id : {IDC_SYNC_CMDREFERENZVERZEICHNIS, IDC_SYNC_CMDZIELVERZEICHNIS})
@@ -96,10 +88,12 @@ void frmSynchronizer::Form_Close() {
     DestroyWindow(Hwnd());
 }
 
-void frmSynchronizer::NeueSuche() {
-    cSuche.Set(clsSuche::Neu(),
+std::shared_ptr<clsSuche> frmSynchronizer::NeueSuche() {
+    auto suche = clsSuche::Neu();
+    cSuche.Set(suche,
                {[this](const std::string& p, const std::string& n) { cSuche_DateiGefunden(p, n); },
                 [this](const std::string& v) { cSuche_OrdnerGefunden(v); }});
+    return suche;
 }
 
 void frmSynchronizer::PickFolder(int box) {
@@ -190,11 +184,12 @@ void frmSynchronizer::cmdStart_Click() {
     SetItemText(IDC_SYNC_LBLSTATUS, "Verzeichnisprüfung");
 
     auto keep = shared_from_this(); // the window may be closed inside the walk
-    NeueSuche();
-    cSuche->bolCaseSensitive = false;
-    cSuche->bolIncludeSubDirs = true;
-    cSuche->strSuchmuster = std::string(1, '*');   // every file and folder
-    auto suche = cSuche.get()->shared_from_this(); // both walks use one object
+    auto suche = NeueSuche();       // both walks use one object
+    suche->bolCaseSensitive = false;
+    suche->bolIncludeSubDirs = true;
+    // Every file and folder (built, not assigned from a literal: GCC 12 warns
+    // falsely about that).
+    suche->strSuchmuster = std::string(1, '*');
     const unsigned long lauf = ++lngLauf;
     strReferenz = referenz;
     strZiel = ziel;

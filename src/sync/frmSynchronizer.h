@@ -28,7 +28,7 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     void cSuche_OrdnerGefunden(const std::string& strVerzeichnis);
 
     // Holds a fresh search object connected to this window's handlers.
-    void NeueSuche();
+    std::shared_ptr<clsSuche> NeueSuche();
     // Stops the walk under way and lets go of it; the window is Idle.
     void Abbrechen();
     void Bereit();
@@ -61,6 +61,4 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     platform::GdiObject fntÜberschrift;
     platform::GdiObject brsHintergrund;
     platform::GdiObject bmpOrdner;
-    platform::IconHandle icoGross;
-    platform::IconHandle icoKlein;
 };
