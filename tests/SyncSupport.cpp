@@ -8,49 +8,6 @@
 
 namespace kwtest {
 
-EventsProbe::EventsProbe(std::function<void()> action) : action_(std::move(action)) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &EventsProbe::WndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "KwEventsProbe";
-    RegisterClassA(&wc);
-    wnd_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                           wc.hInstance, nullptr);
-    SetWindowLongPtrA(wnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    helper_.reset(CreateThread(nullptr, 0, &EventsProbe::HelperMain, this, 0, nullptr));
-}
-
-EventsProbe::~EventsProbe() {
-    stop_ = true;
-    HANDLE h = helper_.get();
-    // The helper may wait in a send to this thread: answer it until it ends.
-    while (MsgWaitForMultipleObjects(1, &h, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
-        MSG m;
-        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    DestroyWindow(wnd_);
-}
-
-LRESULT CALLBACK EventsProbe::WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<EventsProbe*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (msg == WM_APP && self) {
-        if (!self->stop_ && !self->inAction_) {
-            self->inAction_ = true;
-            self->action_();
-            self->inAction_ = false;
-        }
-        return 0;
-    }
-    return DefWindowProcA(h, msg, wp, lp);
-}
-
-DWORD WINAPI EventsProbe::HelperMain(void* p) {
-    auto* self = static_cast<EventsProbe*>(p);
-    while (!self->stop_)
-        SendMessageA(self->wnd_, WM_APP, 0, 0);
-    return 0;
-}
-
 FILETIME WriteTime(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA d{};
     GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d);

@@ -1,12 +1,10 @@
 // What the synchronizer's window tests share: the window opened as the user
-// opens it, its boxes and counters, file times, and a probe that runs test
-// code at the points where a run lets window events run.
+// opens it, its boxes and counters, and file times.
 #pragma once
 #include "TestSupport.h"
 
 #include "platform/Handles.h"
 
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,27 +12,6 @@
 class frmSynchronizer;
 
 namespace kwtest {
-
-// Runs an action on this thread each time it lets pending events run (the
-// walk's fixed points, the pause after a copy), by sending a message from a
-// helper thread: a sent message is handled only inside PeekMessage.
-class EventsProbe {
-  public:
-    explicit EventsProbe(std::function<void()> action);
-    ~EventsProbe();
-    EventsProbe(const EventsProbe&) = delete;
-    EventsProbe& operator=(const EventsProbe&) = delete;
-
-  private:
-    static LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-    static DWORD WINAPI HelperMain(void* self);
-
-    std::function<void()> action_;
-    HWND wnd_ = nullptr;
-    std::atomic<bool> stop_{false};
-    bool inAction_ = false;
-    platform::KernelHandle helper_;
-};
 
 FILETIME WriteTime(const std::string& path);
 void SetWriteTime(const std::string& path, const FILETIME& time);

@@ -1,10 +1,12 @@
 // What the window tests share: real temporary folders, the message box
 // recorder, and a fixture that points the program folder at a temporary one.
 #pragma once
+#include "platform/Handles.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +46,27 @@ class MessageBoxRecorder {
     // Runs inside the box, before it is answered.
     std::function<void(const platform::MessageBoxCall&)> onBox;
     std::vector<std::string> Texts() const;
+};
+
+// Runs an action on this thread each time it lets pending events run (the
+// walk's fixed points, the pause after a copy), by sending a message from a
+// helper thread: a sent message is handled only inside PeekMessage.
+class EventsProbe {
+  public:
+    explicit EventsProbe(std::function<void()> action);
+    ~EventsProbe();
+    EventsProbe(const EventsProbe&) = delete;
+    EventsProbe& operator=(const EventsProbe&) = delete;
+
+  private:
+    static LRESULT CALLBACK WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    static DWORD WINAPI HelperMain(void* self);
+
+    std::function<void()> action_;
+    HWND wnd_ = nullptr;
+    std::atomic<bool> stop_{false};
+    bool inAction_ = false;
+    platform::KernelHandle helper_;
 };
 
 // Lets pending messages run.

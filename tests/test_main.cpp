@@ -257,6 +257,11 @@ TEST_F(MainWindow, EveryWayOfClosingRemovesTheIconThenEnds) {
                  SendMessageA(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
          },
          true},
+        {"shut down",
+         [](HWND h) {
+             if (SendMessageA(h, WM_QUERYENDSESSION, 0, 0)) SendMessageA(h, WM_ENDSESSION, TRUE, 0);
+         },
+         true},
         {"shutdown cancelled", [](HWND h) { SendMessageA(h, WM_ENDSESSION, FALSE, 0); }, false},
         {"Esc", [](HWND h) { SendMessageA(h, WM_COMMAND, IDCANCEL, 0); }, false},
     };
@@ -266,16 +271,19 @@ TEST_F(MainWindow, EveryWayOfClosingRemovesTheIconThenEnds) {
         App::Get().ShowSynchronizer();
         ASSERT_TRUE(TrayHasIcon(m.Symbol())) << w.name;
         const NOTIFYICONDATAA nid = m.Symbol();
-        bool iconAtEnd = true;
+        bool iconAtEnd = true, otherWindowAtEnd = false;
         int ends = 0;
         platform::SetEndProgramHook([&] {
             ++ends;
             iconAtEnd = TrayHasIcon(nid);
+            // The end comes at once: no other window has gone through its closing.
+            otherWindowAtEnd = App::Get().Synchronizer() != nullptr;
         });
         w.act(m.Hwnd());
         EXPECT_EQ(ends, w.ends ? 1 : 0) << w.name;
         if (w.ends) {
             EXPECT_FALSE(iconAtEnd) << w.name;
+            EXPECT_TRUE(otherWindowAtEnd) << w.name;
         } else {
             EXPECT_TRUE(TrayHasIcon(nid)) << w.name;
         }

@@ -157,6 +157,15 @@ TEST(Walk, IndexPatternsIgnoreCaseAndTestFoldersByTheirWholePath) {
                                      "D " + r + "Alben.mp3\\drin.mp3", "D " + r + "Liste.m3u",
                                      "D " + r + "a\\lied.mp3", "D " + r + "b\\LIED.MP3"}));
 
+    // A file by its name alone (its full path starts with the drive), a folder
+    // by its whole path (none starts with "lied").
+    Walk byName("lied*", true);
+    byName.Run(d.Path());
+    EXPECT_EQ(byName.Sorted(),
+              (std::set<std::string>{"D " + r + "lied.mp3", "D " + r + "x\\Lied.Mp3",
+                                     "D " + r + "lied.mp3.txt", "D " + r + "a\\lied.mp3",
+                                     "D " + r + "b\\LIED.MP3"}));
+
     Walk exact("*.MP3;*.M3U", true);
     exact.suche->bolCaseSensitive = true;
     exact.Run(d.Path());
@@ -189,6 +198,32 @@ TEST(Walk, StarReportsEverythingEachFolderBeforeItsContents) {
              cut != std::string::npos && cut + 1 < path.size(); cut = path.find('\\', cut + 1))
             EXPECT_LT(pos("O " + path.substr(0, cut + 1)), pos(e)) << e;
     }
+    // Depth first: a folder's whole subtree follows its event at once.
+    for (size_t i = 0; i < ev.size(); ++i) {
+        if (ev[i][0] != 'O') continue;
+        const std::string folder = ev[i].substr(2);
+        size_t end = i + 1;
+        while (end < ev.size() && ev[end].compare(2, folder.size(), folder) == 0)
+            ++end;
+        for (size_t k = end; k < ev.size(); ++k)
+            EXPECT_NE(ev[k].compare(2, folder.size(), folder), 0) << ev[k] << " after " << folder;
+    }
+    // In listing order: the root's own entries come as the file system lists them.
+    std::vector<std::string> listed, reported;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((r + "*.*").c_str(), &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+        const std::string name = fd.cFileName;
+        if (name != "." && name != "..") listed.push_back(name);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    for (const auto& e : ev) {
+        std::string rest = e.substr(2 + r.size());
+        if (!rest.empty() && rest.back() == '\\') rest.pop_back();
+        if (rest.find('\\') == std::string::npos) reported.push_back(rest);
+    }
+    EXPECT_EQ(reported, listed);
 }
 
 TEST(Walk, WithoutSubDirsOnlyTheFolderItselfIsExamined) {
@@ -311,9 +346,9 @@ LRESULT CALLBACK CountingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 } // namespace
 
-TEST(Walk, PendingWindowEventsRunBeforeTheFirstEntry) {
+TEST(Walk, PendingWindowEventsRunBeforeEachEntry) {
     TempDir d;
-    MakeTree(d, {"a.mp3"});
+    MakeTree(d, {"a.mp3", "b.mp3", "c.mp3"});
     WNDCLASSA wc{};
     wc.lpfnWndProc = CountingProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -324,10 +359,14 @@ TEST(Walk, PendingWindowEventsRunBeforeTheFirstEntry) {
     int handled = 0;
     SetWindowLongPtrA(probe, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&handled));
     Walk w("*.mp3", false);
-    int handledAtFind = -1;
-    w.onFile = [&](const std::string&) { handledAtFind = handled; };
+    // One message waits before the walk, and each find posts the next one.
+    std::vector<int> handledAtFind;
+    w.onFile = [&](const std::string&) {
+        handledAtFind.push_back(handled);
+        PostMessageA(probe, WM_APP, 0, 0);
+    };
     PostMessageA(probe, WM_APP, 0, 0);
     w.Run(d.Path());
-    EXPECT_EQ(handledAtFind, 1);
+    EXPECT_EQ(handledAtFind, (std::vector<int>{1, 2, 3}));
     DestroyWindow(probe);
 }
