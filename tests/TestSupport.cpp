@@ -49,6 +49,15 @@ DWORD WINAPI EventsProbe::HelperMain(void* p) {
     return 0;
 }
 
+int PointsAfterFirst(const std::function<void()>& work, const std::function<void()>& first) {
+    int points = -1;
+    EventsProbe probe([&] {
+        if (points++ < 0) first();
+    });
+    work();
+    return points;
+}
+
 TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
     char tmp[MAX_PATH];

@@ -69,6 +69,11 @@ class EventsProbe {
     platform::KernelHandle helper_;
 };
 
+// Runs work; at the first point where it lets events run, first() runs (a
+// cancel, say). Returns how many more such points the work came to, or -1
+// when it came to none. The point of first() itself may count once more.
+int PointsAfterFirst(const std::function<void()>& work, const std::function<void()>& first);
+
 // Lets pending messages run.
 void Pump();
 // Pumps messages until pred() holds or the time is up; returns pred().

@@ -240,26 +240,17 @@ TEST_F(IndexWindow, CancelStopsTheBuildAndKeepsThePreviousIndex) {
     HWND cmd = f->Item(IDC_INDEX_CMDSUCHEN);
     // At the walk's first entry the window shows the build, and the user
     // clicks again. A walk that ran on would come to a point at every further
-    // entry; the point of the cancel itself may answer the probe once more.
+    // entry.
     std::string status, button;
-    bool cancelled = false;
-    int pointsAfterCancel = 0;
-    {
-        EventsProbe probe([&] {
-            if (cancelled) {
-                ++pointsAfterCancel;
-                return;
-            }
-            status = Text(f->Item(IDC_INDEX_LBLSTATUS));
-            button = Text(cmd);
-            cancelled = true;
-            Click(cmd);
-        });
-        Click(cmd);
-    }
+    const int more = PointsAfterFirst([&] { Click(cmd); },
+                                      [&] {
+                                          status = Text(f->Item(IDC_INDEX_LBLSTATUS));
+                                          button = Text(cmd);
+                                          Click(cmd);
+                                      });
     EXPECT_EQ(status, "suche");
     EXPECT_EQ(button, "Abbrechen");
-    EXPECT_LE(pointsAfterCancel, 3) << "the walk went on after the cancel";
+    EXPECT_TRUE(more >= 0 && more <= 3) << more << " points after the cancel";
     ExpectIdle(f);
     EXPECT_TRUE(Results(f).empty());
     EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");

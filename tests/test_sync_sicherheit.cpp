@@ -54,23 +54,10 @@ TEST_F(SyncSafety, CancelAtTheFirstPointCopiesAndDeletesNothing) {
     Fill(false);
     const V before = Tree(ziel.Path());
     // The second click of the user, at the walk's first point. A walk that
-    // ran on would come to a point at every further entry; the point of the
-    // cancel itself may answer the probe once more.
-    bool cancelled = false;
-    int pointsAfterCancel = 0;
-    {
-        EventsProbe probe([&] {
-            if (cancelled) {
-                ++pointsAfterCancel;
-                return;
-            }
-            cancelled = true;
-            Click(Item(IDC_SYNC_CMDSTART));
-        });
-        Run(ref.Path(), ziel.Path());
-    }
-    EXPECT_TRUE(cancelled);
-    EXPECT_LE(pointsAfterCancel, 3) << "the walk went on after the cancel";
+    // ran on would come to a point at every further entry.
+    const int more = PointsAfterFirst([&] { Run(ref.Path(), ziel.Path()); },
+                                      [&] { Click(Item(IDC_SYNC_CMDSTART)); });
+    EXPECT_TRUE(more >= 0 && more <= 3) << more << " points after the cancel";
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Counters(), kNull);
     EXPECT_EQ(Tree(ziel.Path()), before);
