@@ -38,3 +38,15 @@ start_xvfb() { # starts a private X server, sets DISPLAY
     rm -f "$fdfile"
 }
 stop_xvfb() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""; }
+
+# A drive V: of one megabyte on a tmpfs of its own, for the tests of a full
+# disk. Mounting needs root, as the test command has; without it those tests
+# are skipped. prefix-setup.sh maps the folder as V:.
+SMALL_DRIVE="$BUILD/kleine-platte"
+mount_small_drive() {
+    mkdir -p "$SMALL_DRIVE"
+    mountpoint -q "$SMALL_DRIVE" && return 0
+    mount -t tmpfs -o size=1m,mode=1777 tmpfs "$SMALL_DRIVE" 2>/dev/null ||
+        echo "== could not mount a small drive: the tests of a full disk are skipped"
+}
+unmount_small_drive() { mountpoint -q "$SMALL_DRIVE" && umount -l "$SMALL_DRIVE"; return 0; }

@@ -4,10 +4,13 @@
 set -euo pipefail
 
 # The synchronizer's tests mirror into and out of whole drives: S: and Y: are
-# two folders of the build tree. A new drive is seen after wineserver -k.
+# two folders of the build tree; V: is the small drive of the tests of a full
+# disk (mounted by the test command). A new drive is seen after wineserver -k.
 sync_drives_new=""
-for d in s y; do
-    folder="$(cd "$WINEPREFIX/.." && pwd)/syncdrive-$d"
+build="$(cd "$WINEPREFIX/.." && pwd)"
+for d in s y v; do
+    folder="$build/syncdrive-$d"
+    [ "$d" = v ] && folder="$build/kleine-platte"
     mkdir -p "$folder"
     if [ "$(readlink "$WINEPREFIX/dosdevices/$d:" 2>/dev/null)" != "$folder" ]; then
         ln -sfn "$folder" "$WINEPREFIX/dosdevices/$d:"

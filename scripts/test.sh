@@ -12,7 +12,8 @@ configure_and_build "$BUILD64" mingw-x86_64.cmake -DKLINGWERK_TESTS=OFF
 
 make_prefix
 start_xvfb
-trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
+mount_small_drive
+trap 'wineserver -k 2>/dev/null || true; stop_xvfb; unmount_small_drive' EXIT
 "$ROOT/scripts/prefix-setup.sh"
 
 echo "== running the tests (DISPLAY=$DISPLAY)"

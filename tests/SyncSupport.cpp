@@ -40,7 +40,9 @@ void Collect(const std::string& root, const std::string& rel, std::vector<std::s
         if (name == "." || name == "..") continue;
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             out.push_back(rel + name + "\\");
-            Collect(root, rel + name + "\\", out);
+            // What a link leads to lies outside the tree.
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                Collect(root, rel + name + "\\", out);
         } else {
             out.push_back(rel + name);
         }

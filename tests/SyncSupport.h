@@ -18,7 +18,8 @@ void SetWriteTime(const std::string& path, const FILETIME& time);
 // The time moved by whole seconds.
 FILETIME Plus(FILETIME time, long long seconds);
 // Every file and folder below root, relative, folders with a trailing "\",
-// sorted without regard to case.
+// sorted without regard to case; names as the 8-bit listing gives them ("?"
+// for a letter outside the code page); links to folders are not walked.
 std::vector<std::string> Tree(const std::string& root);
 // Empties a folder without removing it (a drive root, for example).
 void EmptyFolder(const std::string& folder);

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace kwtest {
@@ -75,25 +76,97 @@ TempDir::~TempDir() {
     RemoveTree(path_);
 }
 
-void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+namespace {
+std::wstring Wide(const std::string& s) {
+    wchar_t w[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, w, MAX_PATH);
+    return w;
+}
+
+// The Unix name of a Windows path (Wine's own export of kernel32).
+std::string UnixName(const std::string& path) {
+    using Fn = char*(CDECL*)(const wchar_t*);
+    static auto fn = reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!fn) return {};
+    char* unix = fn(Wide(path).c_str());
+    if (!unix) return {};
+    std::string s(unix);
+    HeapFree(GetProcessHeap(), 0, unix);
+    return s;
+}
+
+// Starts a Unix program with the given arguments and waits until done() holds.
+bool RunUnix(const std::string& command, const std::function<bool()>& done) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string line = command;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return PumpUntil(done, 10000);
+}
+
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+void RemoveTreeW(const std::wstring& path) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = path + "\\" + name;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(full);
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring full = path + L"\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                char a[MAX_PATH * 2] = {};
+                WideCharToMultiByte(CP_ACP, 0, full.c_str(), -1, a, sizeof a, nullptr, nullptr);
+                RemoveLink(a);
+            } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTreeW(full);
             } else {
-                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(full.c_str());
+                SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(full.c_str());
             }
-        } while (FindNextFileA(h, &fd));
+        } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(path.c_str());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(path.c_str());
+}
+} // namespace
+
+void RemoveTree(const std::string& path) {
+    RemoveTreeW(Wide(path));
+}
+
+bool MakeLink(const std::string& link, const std::string& target) {
+    const bool windowsPath = target.size() > 1 && (target[1] == ':' || target[0] == '\\');
+    const std::string to = windowsPath ? UnixName(target) : target;
+    const size_t slash = link.find_last_of('\\');
+    const std::string folder = UnixName(link.substr(0, slash));
+    if (to.empty() || folder.empty()) return false;
+    const std::string unixLink = folder + "/" + link.substr(slash + 1);
+    return RunUnix("/bin/ln -s " + Quoted(to) + " " + Quoted(unixLink),
+                   [&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
+void RemoveLink(const std::string& link) {
+    const size_t slash = link.find_last_of('\\');
+    const std::string folder = UnixName(link.substr(0, slash));
+    if (folder.empty()) return;
+    const std::string unixLink = folder + "/" + link.substr(slash + 1);
+    RunUnix("/bin/rm -f " + Quoted(unixLink), [&] {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA(link.c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return true;
+        FindClose(h);
+        return false;
+    });
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -138,6 +211,50 @@ void SetAge(const std::string& path, long long seconds) {
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
     SetFileTime(h, nullptr, nullptr, &ft);
     CloseHandle(h);
+}
+
+std::string SmallDrive() {
+    ULARGE_INTEGER total{};
+    if (GetDriveTypeA("V:\\") != DRIVE_FIXED ||
+        !GetDiskFreeSpaceExA("V:\\", nullptr, &total, nullptr) || total.QuadPart > (8u << 20))
+        return {};
+    return "V:";
+}
+
+DiskFiller::DiskFiller(const std::string& drive, ULONGLONG left) : path_(drive + "\\fuellung.bin") {
+    ULARGE_INTEGER free{};
+    GetDiskFreeSpaceExA((drive + "\\").c_str(), &free, nullptr, nullptr);
+    HANDLE h = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    std::string block(4096, 'f');
+    for (ULONGLONG done = 0; done + left < free.QuadPart;) {
+        const auto piece =
+            static_cast<DWORD>(std::min<ULONGLONG>(block.size(), free.QuadPart - left - done));
+        DWORD written = 0;
+        if (!::WriteFile(h, block.data(), piece, &written, nullptr) || written == 0) break;
+        done += written;
+    }
+    CloseHandle(h);
+}
+
+DiskFiller::~DiskFiller() {
+    DeleteFileA(path_.c_str());
+}
+
+bool MakeWideFile(const std::string& folder, const wchar_t* name, const std::string& bytes) {
+    const std::wstring path = Wide(folder) + L"\\" + name;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+    return written == bytes.size();
+}
+
+bool MakeWideFolder(const std::string& folder, const wchar_t* name) {
+    return CreateDirectoryW((Wide(folder) + L"\\" + name).c_str(), nullptr) != FALSE;
 }
 
 MessageBoxRecorder::MessageBoxRecorder() {

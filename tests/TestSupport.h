@@ -28,6 +28,7 @@ class TempDir {
     std::string path_;
 };
 
+// Removes a tree; links in it are removed, not followed.
 void RemoveTree(const std::string& path);
 // Writes the bytes exactly, creating missing folders on the way.
 void WriteFile(const std::string& path, const std::string& bytes);
@@ -35,6 +36,31 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 // Sets a file's last-write time to now minus the given seconds.
 void SetAge(const std::string& path, long long seconds);
+
+// The test command's small drive ("V:", one megabyte), or the empty text when
+// there is none (then the tests of a full disk are skipped).
+std::string SmallDrive();
+// Fills a drive until only `left` bytes are free; the filler goes at the end.
+class DiskFiller {
+  public:
+    DiskFiller(const std::string& drive, ULONGLONG left);
+    ~DiskFiller();
+    DiskFiller(const DiskFiller&) = delete;
+    DiskFiller& operator=(const DiskFiller&) = delete;
+
+  private:
+    std::string path_;
+};
+
+// Makes a file whose name is given in UTF-16 (names the code page cannot hold).
+bool MakeWideFile(const std::string& folder, const wchar_t* name, const std::string& bytes = "");
+bool MakeWideFolder(const std::string& folder, const wchar_t* name);
+// A symbolic link at `link` to `target` (a Windows path, or a text such as
+// ".." taken relative to the link's folder), made the Unix way: Wine cannot
+// make links. Waits until the link is there.
+bool MakeLink(const std::string& link, const std::string& target);
+// Removes a link itself, never what it leads to.
+void RemoveLink(const std::string& link);
 
 // Records every message box and answers it (IDOK unless told otherwise).
 class MessageBoxRecorder {

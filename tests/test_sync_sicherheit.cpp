@@ -202,25 +202,29 @@ TEST_F(SyncSafety, TargetFilesThatCannotBeDeletedAreLeftUncounted) {
     EXPECT_TRUE(Idle());
 }
 
-TEST_F(SyncSafety, FilesThatCannotBeQueriedAreLeftAlone) {
-    // A name outside the code page comes back from the walk with "?", which
-    // no file function takes: its time cannot be read.
-    auto makeWide = [](const std::string& folder, const wchar_t* name) {
-        wchar_t wfolder[MAX_PATH];
-        MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wfolder, MAX_PATH);
-        std::wstring path = std::wstring(wfolder) + L"\\" + name;
-        platform::FileHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-        return f.valid();
-    };
-    ASSERT_TRUE(makeWide(ref.Path(), L"a\x4E00"
-                                     L"b.mp3"));
-    ASSERT_TRUE(makeWide(ziel.Path(), L"x\x4E00"
-                                      L"y.mp3"));
+TEST_F(SyncSafety, NamesOutsideTheCodePageGoByTheirShortNames) {
+    // The 8-bit listing would give "a?b.mp3", which names no file: the run
+    // uses the short name, on both sides, and a second run finds all equal.
+    ASSERT_TRUE(MakeWideFile(ref.Path(),
+                             L"a\x4E00"
+                             L"b.mp3",
+                             "a"));
+    ASSERT_TRUE(MakeWideFile(ziel.Path(),
+                             L"x\x4E00"
+                             L"y.mp3",
+                             "x"));
     WriteFile(ref / "gut.mp3", "gut");
+    WIN32_FIND_DATAA fd;
+    platform::FindHandle found(FindFirstFileA((ref / "a?b.mp3").c_str(), &fd));
+    ASSERT_TRUE(found.valid());
+    const std::string shortName = fd.cAlternateFileName;
+    ASSERT_FALSE(shortName.empty());
     Run(ref.Path(), ziel.Path());
     EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{"gut.mp3", "x?y.mp3"}));
+    EXPECT_EQ(Counters(), (V{"2", "1", "0", "0"}));
+    EXPECT_EQ(Tree(ziel.Path()), (V{shortName, "gut.mp3"}));
+    EXPECT_EQ(ReadFile(ziel / shortName), "a");
+    Start();
+    EXPECT_EQ(Counters(), (V{"0", "0", "0", "0"}));
     EXPECT_TRUE(Idle());
 }

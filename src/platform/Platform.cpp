@@ -22,6 +22,7 @@ class RealNetwork : public Network {
 // The layer's whole state: the seams and the open modeless windows.
 struct State {
     MessageBoxHook messageBoxHook;
+    FileOperationWatcher fileOperationWatcher;
     std::function<void()> endHook;
     std::string programFolder;
     std::vector<HWND> dialogs;
@@ -49,6 +50,15 @@ int ShowMessageBox(HWND owner, const std::string& text, const std::string& title
 
 void InfoBox(HWND owner, const std::string& text, const std::string& title) {
     ShowMessageBox(owner, text, title, MB_OK | MB_ICONINFORMATION);
+}
+
+void SetFileOperationWatcher(FileOperationWatcher watcher) {
+    S().fileOperationWatcher = std::move(watcher);
+}
+
+int FileOperation(SHFILEOPSTRUCTA& op) {
+    if (S().fileOperationWatcher) S().fileOperationWatcher(op);
+    return SHFileOperationA(&op);
 }
 
 void SetEndProgramHook(std::function<void()> hook) {

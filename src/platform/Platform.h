@@ -49,6 +49,12 @@ void DoEvents();
 // Runs the message loop until WM_QUIT; returns its exit code.
 int RunMessageLoop();
 
+// ---- Shell file operations ---------------------------------------------
+// SHFileOperationA. Tests may watch every record just before it is carried out.
+using FileOperationWatcher = std::function<void(const SHFILEOPSTRUCTA&)>;
+void SetFileOperationWatcher(FileOperationWatcher watcher);
+int FileOperation(SHFILEOPSTRUCTA& op);
+
 // ---- Text ----------------------------------------------------------------
 // Upper- and lower-casing by the system locale's rules, one character at a
 // time (the system code page has one byte per character).

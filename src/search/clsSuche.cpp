@@ -1,9 +1,7 @@
 #include "clsSuche.h"
 
-#include "platform/Handles.h"
+#include "platform/Listing.h"
 #include "search/Wildcard.h"
-
-#include <cstring>
 
 void clsSuche::Verbinden(Ereignisse handlers) {
     handlers_ = std::make_shared<const Ereignisse>(std::move(handlers));
@@ -36,32 +34,48 @@ void clsSuche::Suchen(std::string& strVerzeichnis) {
 }
 
 void clsSuche::Walk(const std::string& folder, unsigned lauf) {
-    WIN32_FIND_DATAA fd;
-    // No "insert a disk" box for an empty drive; only this thread's mode is
-    // changed, so that other threads keep theirs.
-    DWORD oldMode = 0;
-    SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
-    platform::FindHandle listing(FindFirstFileA((folder + "*.*").c_str(), &fd));
-    SetThreadErrorMode(oldMode, nullptr);
-    if (!listing) return;
-    do {
+    platform::FolderListing listing(folder);
+    platform::ListedEntry entry;
+    while (listing.Next(entry)) {
         platform::DoEvents();
         if (Angehalten(lauf)) return;
-        std::string name(fd.cFileName, strnlen(fd.cFileName, sizeof fd.cFileName));
-        if (name == "." || name == "..") continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        const std::string& name = entry.name;
+        // No usable name: a lossy one would name no file, or another one.
+        if (name.empty() || name == "." || name == "..") continue;
+        if (entry.IsFolder()) {
             const std::string path = folder + name + "\\";
             if (Passt(path)) {
                 if (auto h = handlers_; h && h->OrdnerGefunden) h->OrdnerGefunden(path);
             }
             if (Angehalten(lauf)) return;
-            if (bolIncludeSubDirs) Walk(path, lauf);
+            const bool enter = bolIncludeSubDirs &&
+                               (!entry.IsLink() || (bolFollowLinks && !LeadsBack(folder, path)));
+            if (enter) Walk(path, lauf);
             if (Angehalten(lauf)) return;
-        } else if (!name.empty() && Passt(name)) {
+        } else if (Passt(name)) {
             if (auto h = handlers_; h && h->DateiGefunden) h->DateiGefunden(folder, name);
             if (Angehalten(lauf)) return;
         }
-    } while (FindNextFileA(listing.get(), &fd));
+    }
+    if (listing.Failed()) {
+        if (auto h = handlers_; h && h->OrdnerNichtLesbar) h->OrdnerNichtLesbar(folder);
+    }
+}
+
+bool clsSuche::LeadsBack(const std::string& folder, const std::string& path) {
+    const auto target = platform::IdentityOf(path);
+    if (!target) return false; // nothing to compare: followed, as any folder
+    // The folder and every folder above it, by their texts (M:\, M:\Pop\ ...).
+    // A share's own root is the first a UNC path can name.
+    const bool unc = folder.rfind("\\\\", 0) == 0;
+    int separators = 0;
+    for (size_t i = 0; i < folder.size(); ++i) {
+        if (folder[i] != '\\') continue;
+        ++separators;
+        if (unc && separators < 4) continue;
+        if (platform::IdentityOf(folder.substr(0, i + 1)) == target) return true;
+    }
+    return false;
 }
 
 void clsSucheRef::Set(std::shared_ptr<clsSuche> suche, clsSuche::Ereignisse handlers) {

@@ -12,12 +12,20 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     std::string strSuchmuster;
     bool bolCaseSensitive = false;
     bool bolIncludeSubDirs = false;
+    // False: a folder that is a link (symbolic link, junction) is reported
+    // but not walked. A link back to the folder itself or to one the walk is
+    // already inside is never walked.
+    bool bolFollowLinks = true;
 
     // The events. A folder text always ends in "\".
     struct Ereignisse {
         std::function<void(const std::string& strPfad, const std::string& strDateiName)>
-            DateiGefunden;
-        std::function<void(const std::string& strVerzeichnis)> OrdnerGefunden;
+            DateiGefunden = nullptr;
+        std::function<void(const std::string& strVerzeichnis)> OrdnerGefunden = nullptr;
+        // A folder that could not be listed to its end (an offline share, a
+        // drive that is not ready, access denied, a folder gone meanwhile);
+        // not raised for an empty drive or for a walk that was stopped.
+        std::function<void(const std::string& strVerzeichnis)> OrdnerNichtLesbar = nullptr;
     };
 
     static std::shared_ptr<clsSuche> Neu() { return std::make_shared<clsSuche>(); }
@@ -39,6 +47,8 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
 
   private:
     void Walk(const std::string& folder, unsigned lauf);
+    // Whether the folder link at path leads to folder or to a folder above it.
+    static bool LeadsBack(const std::string& folder, const std::string& path);
     bool Angehalten(unsigned lauf) const { return lauf <= lngAngehaltenBis; }
 
     platform::CaseTable cases_;

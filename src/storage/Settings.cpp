@@ -46,8 +46,9 @@ std::string ReadSetting(int id) {
     return value;
 }
 
-void WriteSetting(int id, const std::string& value) {
+bool WriteSetting(int id, const std::string& value) {
     Entry e;
-    if (!EntryOf(id, e)) return;
-    WritePrivateProfileStringA(e.section, e.key, value.c_str(), SettingsFilePath().c_str());
+    if (!EntryOf(id, e)) return true;
+    return WritePrivateProfileStringA(e.section, e.key, value.c_str(),
+                                      SettingsFilePath().c_str()) != FALSE;
 }

@@ -13,4 +13,5 @@ enum SettingId : int {
 std::string SettingsFilePath();
 // The stored value, or the empty text when the file, section or key is missing.
 std::string ReadSetting(int id);
-void WriteSetting(int id, const std::string& value);
+// False when the value could not be stored.
+bool WriteSetting(int id, const std::string& value);

@@ -1,6 +1,8 @@
 #include "ShellOps.h"
 
 namespace {
+const char kKopierFehler[] = "Fehler beim kopieren";
+
 // The shell's lists end in two NUL characters.
 std::string DoubleNul(std::string s) {
     while (s.size() < 2 || s[s.size() - 1] != '\0' || s[s.size() - 2] != '\0')
@@ -9,7 +11,7 @@ std::string DoubleNul(std::string s) {
 }
 } // namespace
 
-void ShellCopyFile(const std::string& source, const std::string& target, HWND owner) {
+bool ShellCopyFile(const std::string& source, const std::string& target, HWND owner) {
     std::string from = DoubleNul(source);
     std::string to = DoubleNul(target);
     SHFILEOPSTRUCTA op{};
@@ -18,7 +20,9 @@ void ShellCopyFile(const std::string& source, const std::string& target, HWND ow
     op.pFrom = from.c_str();
     op.pTo = to.c_str();
     op.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
-    if (SHFileOperationA(&op) != 0) platform::InfoBox(owner, "Fehler beim kopieren", "Kopieren");
+    if (platform::FileOperation(op) == 0) return true;
+    platform::InfoBox(owner, kKopierFehler, "Kopieren");
+    return false;
 }
 
 void ShellDeleteFolder(const std::string& folder, HWND owner) {
@@ -31,5 +35,5 @@ void ShellDeleteFolder(const std::string& folder, HWND owner) {
     op.pFrom = from.c_str();
     op.pTo = nullptr;
     op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
-    SHFileOperationA(&op);
+    platform::FileOperation(op);
 }

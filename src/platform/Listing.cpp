@@ -1,0 +1,101 @@
+#include "Listing.h"
+
+#include <cstring>
+#include <cwchar>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Exactly the text in the system code page, or none.
+std::optional<std::string> ExactText(const wchar_t* w) {
+    const int wlen = static_cast<int>(std::wcslen(w));
+    if (wlen == 0) return std::nullopt;
+    std::string out(static_cast<size_t>(wlen) * 2, '\0');
+    BOOL usedDefault = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, wlen, out.data(),
+                                      static_cast<int>(out.size()), nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) return std::nullopt;
+    out.resize(static_cast<size_t>(n));
+    // Back again: only a text that comes back the same names this entry.
+    std::vector<wchar_t> back(static_cast<size_t>(wlen) + 1);
+    const int m = MultiByteToWideChar(CP_ACP, 0, out.data(), n, back.data(), wlen + 1);
+    if (m != wlen || std::wmemcmp(back.data(), w, static_cast<size_t>(wlen)) != 0)
+        return std::nullopt;
+    return out;
+}
+
+// A name Windows takes as it stands: no separator, wildcard, device colon,
+// quote, redirection or control character, and no trailing blank or dot
+// (which a path loses at its end).
+bool TakenAsItStands(const std::string& name) {
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || std::strchr("\\/:*?\"<>|", c)) return false;
+    }
+    return name.back() != ' ' && name.back() != '.';
+}
+
+std::optional<std::string> UsableAsIs(const wchar_t* w) {
+    auto text = ExactText(w);
+    if (text && TakenAsItStands(*text)) return text;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> UsableName(const wchar_t* longName, const wchar_t* shortName) {
+    if (std::wcscmp(longName, L".") == 0 || std::wcscmp(longName, L"..") == 0)
+        return std::string(std::wcscmp(longName, L".") == 0 ? "." : "..");
+    if (auto name = UsableAsIs(longName)) return name;
+    if (shortName && *shortName) return UsableAsIs(shortName);
+    return std::nullopt;
+}
+
+FolderListing::FolderListing(const std::string& folder) {
+    const std::string pattern = folder + "*.*";
+    const int n = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
+    std::vector<wchar_t> wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, wide.data(), n);
+    NoDiskPrompts noPrompts;
+    find_.reset(FindFirstFileW(wide.data(), &data_));
+    if (find_) {
+        havePending_ = true;
+    } else {
+        // An empty drive root has not even "." to list.
+        failed_ = GetLastError() != ERROR_FILE_NOT_FOUND;
+    }
+}
+
+bool FolderListing::Next(ListedEntry& entry) {
+    if (!find_) return false;
+    if (!havePending_) {
+        NoDiskPrompts noPrompts;
+        if (!FindNextFileW(find_.get(), &data_)) {
+            failed_ = GetLastError() != ERROR_NO_MORE_FILES;
+            find_.reset();
+            return false;
+        }
+    }
+    havePending_ = false;
+    auto name = UsableName(data_.cFileName, data_.cAlternateFileName);
+    entry.name = name ? std::move(*name) : std::string();
+    entry.attributes = data_.dwFileAttributes;
+    return true;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    NoDiskPrompts noPrompts;
+    // No access asked for: reading the identity needs none, and a folder
+    // opens only with backup semantics. A link is followed to its target.
+    FileHandle h(CreateFileA(path.c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
+    if (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+} // namespace platform

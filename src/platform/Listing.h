@@ -1,0 +1,73 @@
+// Folder listings that give only names the program can use as paths, and the
+// identity of a folder behind all of its names.
+#pragma once
+#include "Handles.h"
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// While it lives, a drive without a medium or a lost share makes file calls
+// of this thread fail instead of asking the user to insert a disk.
+class NoDiskPrompts {
+  public:
+    NoDiskPrompts() { SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old_); }
+    ~NoDiskPrompts() { SetThreadErrorMode(old_, nullptr); }
+    NoDiskPrompts(const NoDiskPrompts&) = delete;
+    NoDiskPrompts& operator=(const NoDiskPrompts&) = delete;
+
+  private:
+    DWORD old_ = 0;
+};
+
+// The name by which a directory entry may be used in a path, in the system
+// code page: its long name when that converts exactly and is a name Windows
+// itself takes as it stands; otherwise its short (8.3) name under the same
+// test; otherwise none. The 8-bit listing would turn such names into a
+// look-alike ("?" for a Cyrillic letter, "\" for a fullwidth backslash) that
+// names no file or, worse, another one. "." and ".." are kept as they are.
+std::optional<std::string> UsableName(const wchar_t* longName, const wchar_t* shortName);
+
+struct ListedEntry {
+    std::string name; // empty when the entry has no usable name
+    DWORD attributes = 0;
+    bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    // A symbolic link or junction (drive roots that Wine maps are links too,
+    // but a root is never an entry of a listing).
+    bool IsLink() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+};
+
+// The entries of one folder, in the file system's order, "." and ".."
+// included. The folder text ends in "\".
+class FolderListing {
+  public:
+    explicit FolderListing(const std::string& folder);
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+
+    // The next entry; false at the end of the listing, or when it failed.
+    bool Next(ListedEntry& entry);
+    // True when the folder could not be listed to its end: any error but an
+    // empty listing (a drive root with nothing on it) or the normal end.
+    bool Failed() const { return failed_; }
+
+  private:
+    FindHandle find_;
+    WIN32_FIND_DATAW data_{};
+    bool havePending_ = false;
+    bool failed_ = false;
+};
+
+// A folder (or file) as the file system knows it: the same for every name it
+// has (another drive letter, an 8.3 name, a link to it).
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// None when the path cannot be opened or the file system gives no index.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+
+} // namespace platform
