@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the program's icons and writes them as icon files:
+"""Draws the program's pictures and writes them as icon files:
 
   res/klingwerk.ico     program, caption and tray icon (blue disc, music note)
   res/synchronizer.ico  synchronizer window (green disc, up and down arrow)
+  res/ordner.ico        folder picture for the picker buttons
 
 Run it by hand from anywhere after changing a drawing:
 
@@ -394,6 +395,53 @@ def draw_arrows(cv):
 
 
 # ---------------------------------------------------------------------------
+# Folder: a classic closed folder, the back with its tab darker than the
+# front flap. The silhouette has one dark outline on whole pixels, the flap's
+# top edge a lighter one.
+
+FOLDER = {
+    16: dict(l=1, r=15, t=2, back=3, front=5, b=14, tab=7, round=0.0, grad=False),
+    20: dict(l=1, r=19, t=3, back=5, front=8, b=18, tab=8, round=1.0, grad=False),
+    24: dict(l=1, r=23, t=3, back=6, front=10, b=21, tab=10, round=1.0, grad=True),
+    32: dict(l=2, r=30, t=4, back=8, front=13, b=28, tab=13, round=1.5, grad=True),
+}
+
+OUTLINE = rgb(150, 104, 20)
+FRONT_EDGE = rgb(188, 134, 28)
+BACK = rgb(226, 170, 46)
+FRONT_TOP = rgb(255, 226, 120)
+FRONT_BOTTOM = rgb(246, 194, 62)
+FRONT_FLAT = rgb(252, 212, 86)
+HIGHLIGHT = rgb(255, 242, 180)
+
+
+def folder_shape(p, inset):
+    """The folder's outline (inset 0) or the area inside it (inset 1).
+
+    The tab falls to the back in steps of one pixel, so its slope is a
+    diagonal line of single outline pixels at every size.
+    """
+    l, r, t, b, back = p['l'] + inset, p['r'] - inset, p['t'] + inset, p['b'] - inset, p['back'] + inset
+    rr = max(0.0, p['round'] - inset)
+    right = p['tab'] - inset
+    steps = [rect(l, t + i, right + i + inset, b) for i in range(p['back'] - p['t'] + 1)]
+    return union(intersect(union(*steps), rect(l, t, r, b, rr)), rect(l, back, r, b, rr))
+
+
+def draw_folder(cv):
+    p = FOLDER[cv.n]
+    outer, inner = folder_shape(p, 0), folder_shape(p, 1)
+    cv.fill(outer, OUTLINE)
+    cv.fill(inner, BACK)
+    front = p['front']
+    cv.fill(intersect(inner, rect(0, front, cv.n, cv.n)), FRONT_EDGE)
+    flap = intersect(inner, rect(0, front + 1, cv.n, cv.n))
+    paint = vertical(FRONT_TOP, FRONT_BOTTOM, front + 1, p['b'] - 1) if p['grad'] else FRONT_FLAT
+    cv.fill(flap, paint)
+    cv.fill(intersect(flap, rect(0, front + 1, cv.n, front + 2)), HIGHLIGHT)
+
+
+# ---------------------------------------------------------------------------
 # Files: PNG for the 256-pixel image, classic 32-bit DIBs for the rest.
 
 
@@ -469,6 +517,8 @@ def main():
               [(n, render(n, lambda cv: draw_disc(cv, BLUE), draw_note)) for n in sizes])
     write_ico(os.path.join(res, 'synchronizer.ico'),
               [(n, render(n, lambda cv: draw_disc(cv, GREEN), draw_arrows)) for n in sizes])
+    write_ico(os.path.join(res, 'ordner.ico'),
+              [(n, render(n, draw_folder)) for n in (16, 20, 24, 32)])
 
 
 if __name__ == '__main__':
