@@ -4,11 +4,12 @@
 set -euo pipefail
 
 # The synchronizer's tests mirror into and out of whole drives: S: and Y: are
-# two folders of the build tree; V: is the small drive of the tests of a full
-# disk (mounted by the test command). A new drive is seen after wineserver -k.
+# two folders of the build tree, and N: gives a third one a second name; V: is
+# the small drive of the tests of a full disk (mounted by the test command). A
+# new drive is seen after wineserver -k.
 sync_drives_new=""
 build="$(cd "$WINEPREFIX/.." && pwd)"
-for d in s y v; do
+for d in s y n v; do
     folder="$build/syncdrive-$d"
     [ "$d" = v ] && folder="$build/kleine-platte"
     mkdir -p "$folder"

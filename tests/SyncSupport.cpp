@@ -31,22 +31,27 @@ FILETIME Plus(FILETIME time, long long seconds) {
 }
 
 namespace {
-void Collect(const std::string& root, const std::string& rel, std::vector<std::string>& out) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((root + "\\" + rel + "*").c_str(), &fd);
+// Listed with the wide calls, so that every folder can be entered; names are
+// shown as the 8-bit listing would give them.
+void Collect(const std::wstring& root, const std::string& rel, const std::wstring& wrel,
+             std::vector<std::string>& out) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((root + L"\\" + wrel + L"*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return;
     do {
-        std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
+        const std::wstring wname = fd.cFileName;
+        if (wname == L"." || wname == L"..") continue;
+        char name[MAX_PATH * 2] = {};
+        WideCharToMultiByte(CP_ACP, 0, wname.c_str(), -1, name, sizeof name, nullptr, nullptr);
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             out.push_back(rel + name + "\\");
             // What a link leads to lies outside the tree.
             if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                Collect(root, rel + name + "\\", out);
+                Collect(root, rel + name + "\\", wrel + wname + L"\\", out);
         } else {
             out.push_back(rel + name);
         }
-    } while (FindNextFileA(h, &fd));
+    } while (FindNextFileW(h, &fd));
     FindClose(h);
 }
 } // namespace
@@ -55,7 +60,9 @@ std::vector<std::string> Tree(const std::string& root) {
     std::string r = root;
     if (!r.empty() && r.back() == '\\') r.pop_back();
     std::vector<std::string> out;
-    Collect(r, "", out);
+    wchar_t wroot[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, r.c_str(), -1, wroot, MAX_PATH);
+    Collect(wroot, "", L"", out);
     platform::CaseTable cases;
     std::sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) {
         return cases.Upper(a) < cases.Upper(b);

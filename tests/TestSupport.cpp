@@ -142,6 +142,12 @@ void RemoveTreeW(const std::wstring& path) {
 
 void RemoveTree(const std::string& path) {
     RemoveTreeW(Wide(path));
+    // A link whose target is gone is not listed at all: Unix removes it.
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    const std::string unix = UnixName(path);
+    if (!unix.empty())
+        RunUnix("/bin/rm -rf " + Quoted(unix),
+                [&] { return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; });
 }
 
 bool MakeLink(const std::string& link, const std::string& target) {
@@ -153,6 +159,13 @@ bool MakeLink(const std::string& link, const std::string& target) {
     const std::string unixLink = folder + "/" + link.substr(slash + 1);
     return RunUnix("/bin/ln -s " + Quoted(to) + " " + Quoted(unixLink),
                    [&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
+std::string ZPath(const std::string& path) {
+    std::string unix = UnixName(path);
+    for (char& ch : unix)
+        if (ch == '/') ch = '\\';
+    return unix.empty() ? std::string() : "Z:" + unix;
 }
 
 void RemoveLink(const std::string& link) {

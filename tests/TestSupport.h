@@ -61,6 +61,8 @@ bool MakeWideFolder(const std::string& folder, const wchar_t* name);
 bool MakeLink(const std::string& link, const std::string& target);
 // Removes a link itself, never what it leads to.
 void RemoveLink(const std::string& link);
+// The same path by way of drive Z:, which Wine maps to the Unix root.
+std::string ZPath(const std::string& path);
 
 // Records every message box and answers it (IDOK unless told otherwise).
 class MessageBoxRecorder {

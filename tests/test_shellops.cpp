@@ -3,6 +3,8 @@
 
 #include "sync/ShellOps.h"
 
+#include <cstring>
+
 using namespace kwtest;
 
 namespace {
@@ -78,4 +80,49 @@ TEST(ShellDeleteFolder, MissingFolderShowsNothing) {
     ShellDeleteFolder(dir / "Fehlt", nullptr);
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_TRUE(FileExists(dir / "bleibt.mp3"));
+}
+
+TEST(ShellOps, RecordsHandedToTheShell) {
+    // What the shell is asked: a confirmation box or a progress window that
+    // blocks the mirror would follow from a wrong flag.
+    struct Seen {
+        UINT func;
+        FILEOP_FLAGS flags;
+        HWND owner;
+        std::string from, to;
+    };
+    std::vector<Seen> seen;
+    auto list = [](const char* p) {
+        if (!p) return std::string("(none)");
+        std::string s;
+        while (*p) {
+            s += p;
+            s += '|';
+            p += std::strlen(p) + 1;
+        }
+        return s;
+    };
+    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
+        seen.push_back({op.wFunc, op.fFlags, op.hwnd, list(op.pFrom), list(op.pTo)});
+    });
+    TempDir dir;
+    MessageBoxRecorder boxes;
+    WriteFile(dir / "a.mp3", "a");
+    const HWND owner = reinterpret_cast<HWND>(0x1234);
+    ShellCopyFile(dir / "a.mp3", dir / "Ziel\\a.mp3", owner);
+    ShellDeleteFolder(dir / "Ziel\\", nullptr);
+    platform::SetFileOperationWatcher(nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].func, static_cast<UINT>(FO_COPY));
+    EXPECT_EQ(seen[0].flags, FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR);
+    EXPECT_EQ(seen[0].flags, 0x210);
+    EXPECT_EQ(seen[0].owner, owner);
+    EXPECT_EQ(seen[0].from, dir / "a.mp3|");
+    EXPECT_EQ(seen[0].to, dir / "Ziel\\a.mp3|");
+    EXPECT_EQ(seen[1].func, static_cast<UINT>(FO_DELETE));
+    EXPECT_EQ(seen[1].flags, FOF_SILENT | FOF_NOCONFIRMATION);
+    EXPECT_EQ(seen[1].flags, 0x14);
+    EXPECT_EQ(seen[1].owner, nullptr);
+    EXPECT_EQ(seen[1].from, dir / "Ziel|") << "one trailing separator dropped";
+    EXPECT_EQ(seen[1].to, "(none)");
 }

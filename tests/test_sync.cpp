@@ -241,7 +241,7 @@ TEST_F(Synchronizer, TimesTwoSecondsApartCountAsEqual) {
         EXPECT_EQ(ReadFile(ziel / c.name), c.updated ? "referenz" : "ziel") << c.name;
 }
 
-TEST_F(Synchronizer, FailedCopyIsToldCountedAndTheRunGoesOn) {
+TEST_F(Synchronizer, FailedCopyIsToldNotCountedAndTheRunGoesOn) {
     WriteFile(ref / "Pop\\a.mp3", "a");
     WriteFile(ref / "b.mp3", "b");
     WriteFile(ziel / "Pop", "a file where the reference has a folder");
@@ -254,7 +254,7 @@ TEST_F(Synchronizer, FailedCopyIsToldCountedAndTheRunGoesOn) {
     EXPECT_EQ(boxes.calls[0].owner, W()->Hwnd());
     EXPECT_EQ(modusAtBox, 1);
     EXPECT_EQ(ReadFile(ziel / "b.mp3"), "b");
-    EXPECT_EQ(Counters()[0], "2");
+    EXPECT_EQ(Counters()[0], "1");
     EXPECT_TRUE(Idle());
 }
 

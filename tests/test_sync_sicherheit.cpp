@@ -67,7 +67,26 @@ TEST_F(SyncSafety, CancelAtTheFirstPointCopiesAndDeletesNothing) {
     EXPECT_TRUE(Idle());
 }
 
-TEST_F(SyncSafety, CancelRightAfterACopyCountsItAndEndsTheRun) {
+TEST_F(SyncSafety, CancelRightAfterACopyCountsItOnlyWhenItWasMade) {
+    // The click comes while a copy is under way: it is handled at the pause
+    // right after that copy, which is counted; nothing comes after it.
+    Fill(false);
+    int copies = 0;
+    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
+        if (op.wFunc == FO_COPY && copies++ == 0)
+            PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0);
+    });
+    Run(ref.Path(), ziel.Path());
+    platform::SetFileOperationWatcher(nullptr);
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
+    EXPECT_EQ(Copied(Tree(ziel.Path())), 1u);
+    EXPECT_TRUE(ExtrasLeft(Tree(ziel.Path()))) << "no clean-up after a cancel in the copy phase";
+    EXPECT_TRUE(Idle());
+
+    // A copy that failed just before the cancel is not counted.
+    EmptyFolder(ziel.Path());
+    EmptyFolder(ref.Path());
     Fill(true);
     V atBox;
     boxes.onBox = [&](const platform::MessageBoxCall&) {
@@ -76,8 +95,7 @@ TEST_F(SyncSafety, CancelRightAfterACopyCountsItAndEndsTheRun) {
     };
     Run(ref.Path(), ziel.Path());
     EXPECT_EQ(boxes.Texts(), V{"Fehler beim kopieren"});
-    // The failed copy just before the cancel is counted; nothing after it.
-    EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
+    EXPECT_EQ(Counters(), kNull);
     EXPECT_EQ(Tree(ziel.Path()), atBox);
     EXPECT_TRUE(ExtrasLeft(atBox)) << "no clean-up after a cancel in the copy phase";
     EXPECT_TRUE(Idle());
@@ -121,9 +139,9 @@ TEST_F(SyncSafety, NewRunStartedInsideACancelledOneRunsAloneToItsEnd) {
     Run(ref.Path(), ziel.Path());
     EXPECT_EQ(boxes.Texts(), (V{"Fehler beim kopieren", "Fehler beim kopieren"}));
     EXPECT_TRUE(Idle());
-    // The new run's own figures: the failed copy of the cancelled run is not
-    // added to them.
-    EXPECT_EQ(Counters(), (V{std::to_string(21 - copiedBefore), "40", "0", "1"}));
+    // The new run's own figures: what the cancelled run copied is not added
+    // to them, and neither run counts the copy that failed.
+    EXPECT_EQ(Counters(), (V{std::to_string(20 - copiedBefore), "40", "0", "1"}));
     EXPECT_EQ(Copied(Tree(ziel.Path())), 20u);
     EXPECT_FALSE(ExtrasLeft(Tree(ziel.Path())));
 }

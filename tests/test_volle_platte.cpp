@@ -1,4 +1,62 @@
-// What happens when the disk is full, on the test command's small drive V:.
+// What a full disk does to the mirror, on the test command's small drive V:.
 #include "SyncSupport.h"
 
+#include "res/resource.h"
+
 using namespace kwtest;
+using V = std::vector<std::string>;
+
+namespace {
+
+// The target lies on the small drive, in a folder of its own.
+class FullTarget : public SyncTest {
+  protected:
+    void SetUp() override {
+        SyncTest::SetUp();
+        drive = SmallDrive();
+        if (drive.empty()) GTEST_SKIP() << "no small drive V: (the test command mounts it as root)";
+        target = drive + "\\kw" + std::to_string(GetCurrentProcessId());
+        RemoveTree(target);
+        ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+    }
+    void TearDown() override {
+        if (!target.empty()) RemoveTree(target);
+        SyncTest::TearDown();
+    }
+    std::string drive, target;
+};
+
+std::string Bytes(size_t n, char c) {
+    return std::string(n, c);
+}
+
+} // namespace
+
+TEST_F(FullTarget, AFailedCopyLeavesNothingThatLooksCurrent) {
+    // One file to copy anew, one to copy over an older counterpart; each is
+    // far larger than the room left.
+    WriteFile(ref / "neu.mp3", Bytes(300000, 'n'));
+    WriteFile(ref / "Pop\\alt.mp3", Bytes(300000, 'r'));
+    WriteFile(target + "\\Pop\\alt.mp3", "alt");
+    const FILETIME old = Plus(WriteTime(ref / "Pop\\alt.mp3"), -86400);
+    SetWriteTime(target + "\\Pop\\alt.mp3", old);
+    {
+        DiskFiller filler(drive, 64 * 1024);
+        Run(ref.Path(), target);
+        EXPECT_EQ(boxes.Texts(), (V{"Fehler beim kopieren", "Fehler beim kopieren"}));
+        EXPECT_EQ(Counters(), (V{"0", "0", "0", "0"}));
+        // No cut-off copy with the reference's time, and the old counterpart whole.
+        EXPECT_EQ(Tree(target), (V{"Pop\\", "Pop\\alt.mp3"}));
+        EXPECT_EQ(ReadFile(target + "\\Pop\\alt.mp3"), "alt");
+        const FILETIME now = WriteTime(target + "\\Pop\\alt.mp3");
+        EXPECT_EQ(CompareFileTime(&old, &now), 0);
+        EXPECT_TRUE(Idle());
+    }
+    // With room again the next run copies both.
+    boxes.calls.clear();
+    Start();
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(Counters(), (V{"1", "0", "1", "0"}));
+    EXPECT_EQ(ReadFile(target + "\\neu.mp3"), Bytes(300000, 'n'));
+    EXPECT_EQ(ReadFile(target + "\\Pop\\alt.mp3"), Bytes(300000, 'r'));
+}

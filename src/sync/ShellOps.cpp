@@ -25,6 +25,18 @@ bool ShellCopyFile(const std::string& source, const std::string& target, HWND ow
     return false;
 }
 
+bool ShellReplaceFile(const std::string& source, const std::string& target, HWND owner) {
+    const std::string fresh = target + ".klingwerk-neu";
+    if (!ShellCopyFile(source, fresh, owner)) {
+        DeleteFileA(fresh.c_str()); // what a failed copy left
+        return false;
+    }
+    if (MoveFileExA(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    DeleteFileA(fresh.c_str());
+    platform::InfoBox(owner, kKopierFehler, "Kopieren");
+    return false;
+}
+
 void ShellDeleteFolder(const std::string& folder, HWND owner) {
     std::string from = folder;
     if (!from.empty() && from.back() == '\\') from.pop_back();

@@ -1,7 +1,9 @@
 #include "SyncPfade.h"
 
+#include "platform/Listing.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,26 +29,57 @@ std::string Counterpart(const std::string& otherRoot, const std::string& relativ
     return EndsInSeparator(otherRoot) ? otherRoot + relativePath : otherRoot + "\\" + relativePath;
 }
 
-std::string NormalisedRoot(const std::string& root) {
-    std::string r = RunRoot(root);
+std::string CanonicalRoot(const std::string& boxText) {
+    std::string r = RunRoot(boxText);
     if (r.size() == 2 && IsDriveLetter(r[0]) && r[1] == ':') r += '\\';
     std::vector<char> buf(MAX_PATH);
     for (;;) {
         DWORD n = GetFullPathNameA(r.c_str(), static_cast<DWORD>(buf.size()), buf.data(), nullptr);
-        if (n == 0) break; // keep the text as given
-        if (n < buf.size()) {
-            r.assign(buf.data(), n);
-            break;
-        }
+        if (n == 0) return r; // nothing to resolve (the empty text, say)
+        if (n < buf.size()) return std::string(buf.data(), n);
         buf.resize(n + 1);
     }
+}
+
+std::string NormalisedRoot(const std::string& root) {
+    std::string r = CanonicalRoot(root);
     while (EndsInSeparator(r))
         r.pop_back();
     return platform::CaseTable().Upper(r);
 }
 
+std::string ParentFolder(const std::string& path) {
+    std::string p = path;
+    while (EndsInSeparator(p))
+        p.pop_back();
+    const size_t slash = p.find_last_of('\\');
+    if (slash == std::string::npos) return {};
+    const bool unc = p.rfind("\\\\", 0) == 0;
+    // A share's root (\\server\share) and a drive's root have no parent.
+    if (unc && std::count(p.begin(), p.end(), '\\') <= 3) return {};
+    if (!unc && p.size() == 2 && p[1] == ':') return {};
+    return slash == 2 && p[1] == ':' ? p.substr(0, 3) : p.substr(0, slash);
+}
+
+namespace {
+// Whether a folder above inner is outer itself, under whatever name.
+bool InsideByIdentity(const std::string& inner, const platform::FileIdentity& outer) {
+    for (std::string p = ParentFolder(inner); !p.empty(); p = ParentFolder(p))
+        if (platform::IdentityOf(p) == outer) return true;
+    return false;
+}
+} // namespace
+
 bool RootsNested(const std::string& a, const std::string& b) {
     const std::string na = NormalisedRoot(a), nb = NormalisedRoot(b);
+    // A second drive letter, an 8.3 name or a link makes one folder look like
+    // another: the file system's identity tells.
+    const std::string ca = CanonicalRoot(a), cb = CanonicalRoot(b);
+    const auto ia = platform::IdentityOf(ca), ib = platform::IdentityOf(cb);
+    if (ia && ib) {
+        if (*ia == *ib) return false; // the same folder, however written
+        if (InsideByIdentity(ca, *ib) || InsideByIdentity(cb, *ia)) return true;
+    }
     if (na == nb) return false;
     auto inside = [](const std::string& inner, const std::string& outer) {
         return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
@@ -68,6 +101,7 @@ SyncEintrag EintragAbfragen(const std::string& path) {
                     : SyncEintrag::Unbekannt;
         return e;
     }
+    e.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         e.art = SyncEintrag::Ordner;
         return e;

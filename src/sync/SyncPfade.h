@@ -11,17 +11,29 @@ std::string RunRoot(const std::string& boxText);
 std::string RelativePath(const std::string& root, const std::string& fullPath);
 // The entry with the same relative path below the other root.
 std::string Counterpart(const std::string& otherRoot, const std::string& relativePath);
-// A root as the file system names it, for comparing roots: full (through
-// GetFullPathNameA), upper-cased by the locale, without a trailing "\"; a
-// drive given as "e:" means its root.
+// The root a run works with: the root of the box text (see RunRoot; "e:"
+// means that drive's root too) made full by GetFullPathNameA, which resolves
+// what a path would lose or change on its way to the file system: trailing
+// blanks and dots, "." and "..", "/" and relative forms. "D:\Musik " is
+// "D:\Musik", and its walk lists what that folder holds.
+std::string CanonicalRoot(const std::string& boxText);
+// A root for comparing texts: canonical, upper-cased by the locale, without a
+// trailing "\".
 std::string NormalisedRoot(const std::string& root);
-// True when one root lies strictly inside the other; the same folder written
-// in two ways is not nested.
+// The folder that holds path (with or without a trailing "\"); the empty
+// text for a drive's or a share's root.
+std::string ParentFolder(const std::string& path);
+// True when one root lies strictly inside the other, under any of its names:
+// the folders above each root are compared with the other by the file
+// system's identity (volume and file index), so that a second drive letter,
+// an 8.3 name or a link cannot hide it; by text where there is no identity.
+// The same folder written in two ways is not nested.
 bool RootsNested(const std::string& a, const std::string& b);
 
 // What a mirror run learns about one path.
 struct SyncEintrag {
     enum Art { Fehlt, Datei, Ordner, Unbekannt } art = Unbekannt;
+    bool link = false; // a symbolic link or junction
     // Last-modification time as local time in whole seconds (files only).
     long long sekunden = 0;
 };

@@ -1,11 +1,14 @@
 #include "frmSynchronizer.h"
 
+#include "platform/Listing.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/Settings.h"
 #include "sync/ShellOps.h"
 #include "sync/SyncPfade.h"
 #include "sync/clsOrdnerAuswahl.h"
+
+#include <algorithm>
 
 namespace {
 const char kAbbrechen[] = "Abbrechen";
@@ -92,7 +95,8 @@ std::shared_ptr<clsSuche> frmSynchronizer::NeueSuche() {
     auto suche = clsSuche::Neu();
     cSuche.Set(suche,
                {[this](const std::string& p, const std::string& n) { cSuche_DateiGefunden(p, n); },
-                [this](const std::string& v) { cSuche_OrdnerGefunden(v); }});
+                [this](const std::string& v) { cSuche_OrdnerGefunden(v); },
+                [this](const std::string& v) { cSuche_OrdnerNichtLesbar(v); }});
     return suche;
 }
 
@@ -169,7 +173,9 @@ void frmSynchronizer::cmdStart_Click() {
     SetItemText(IDC_SYNC_LBLSTATUS, "Prüfe ...");
     const std::string txtReferenz = ItemText(IDC_SYNC_TXTREFERENZVERZEICHNIS);
     const std::string txtZiel = ItemText(IDC_SYNC_TXTZIELVERZEICHNIS);
-    const std::string referenz = RunRoot(txtReferenz), ziel = RunRoot(txtZiel);
+    // Checked, walked and compared as the file system takes them; the boxes
+    // and the settings keep what was typed.
+    const std::string referenz = CanonicalRoot(txtReferenz), ziel = CanonicalRoot(txtZiel);
     if (!IstOrdner(referenz))
         return Ablehnen("Das angegebende Referenzverzeichnis exisitiert nicht");
     if (!IstOrdner(ziel)) return Ablehnen("Das angegebende Zielverzeichnis exisitiert nicht");
@@ -179,8 +185,12 @@ void frmSynchronizer::cmdStart_Click() {
     // and a reference inside the target would be deleted by the clean-up.
     if (RootsNested(referenz, ziel))
         return Ablehnen("Die beiden Verzeichnisse dürfen nicht ineinander liegen");
-    WriteSetting(SettingReference, txtReferenz);
-    WriteSetting(SettingTarget, txtZiel);
+    const bool gespeichert = WriteSetting(SettingReference, txtReferenz);
+    if (!WriteSetting(SettingTarget, txtZiel) || !gespeichert) {
+        // Told, and the run goes on: it does not need the stored folders.
+        platform::InfoBox(Hwnd(), "Die Einstellung konnte nicht gespeichert werden.");
+        if (!Hwnd()) return;
+    }
     SetItemText(IDC_SYNC_LBLSTATUS, "Verzeichnisprüfung");
 
     auto keep = shared_from_this(); // the window may be closed inside the walk
@@ -193,6 +203,9 @@ void frmSynchronizer::cmdStart_Click() {
     const unsigned long lauf = ++lngLauf;
     strReferenz = referenz;
     strZiel = ziel;
+    strGeschuetzt.clear();
+    strAusgelassen.clear();
+    bolLinkGeprueft = false;
     auto laeuftNoch = [&] { return Hwnd() && lngLauf == lauf && lngModus != 0; };
 
     lngModus = 1;
@@ -203,39 +216,121 @@ void frmSynchronizer::cmdStart_Click() {
     // counterpart: no clean-up then.
     if (!ReferenzDa()) return ReferenzVerloren();
     lngModus = 2;
+    // The clean-up deletes what lies below the target, never what a link
+    // there leads to.
+    suche->bolFollowLinks = false;
     wurzel = strZiel;
     suche->Suchen(wurzel);
     if (!laeuftNoch()) return;
     Bereit();
+    ZeigeAusgelassenes();
+}
+
+bool frmSynchronizer::Geschuetzt(const std::string& relativ) const {
+    if (strGeschuetzt.empty()) return false;
+    const std::string r = platform::CaseTable().Upper(relativ);
+    for (const std::string& g : strGeschuetzt)
+        if (r.compare(0, g.size(), g) == 0) return true;
+    return false;
+}
+
+void frmSynchronizer::Auslassen(const std::string& pfad) {
+    if (std::find(strAusgelassen.begin(), strAusgelassen.end(), pfad) == strAusgelassen.end())
+        strAusgelassen.push_back(pfad);
+}
+
+void frmSynchronizer::ZeigeAusgelassenes() {
+    if (strAusgelassen.empty()) return;
+    constexpr size_t kHoechstens = 10;
+    std::string text = "Folgendes wurde nicht abgeglichen; darunter wurde im Zielverzeichnis "
+                       "nichts gelöscht:";
+    for (size_t i = 0; i < strAusgelassen.size() && i < kHoechstens; ++i)
+        text += "\r\n" + strAusgelassen[i];
+    if (strAusgelassen.size() > kHoechstens)
+        text += "\r\n… und " + std::to_string(strAusgelassen.size() - kHoechstens) + " weitere";
+    strAusgelassen.clear();
+    platform::InfoBox(Hwnd(), text);
+}
+
+std::string frmSynchronizer::LinkImZiel(const std::string& relativ) {
+    // The folders of the counterpart's path below the target root (the root
+    // itself may well be a link: Wine's drives are), checked once for all
+    // files of one folder, which the walk brings one after the other.
+    const size_t slash = relativ.find_last_of('\\');
+    const std::string ordner =
+        slash == std::string::npos ? std::string() : relativ.substr(0, slash);
+    if (bolLinkGeprueft && ordner == strLinkGeprueft) return strLinkImZiel;
+    strLinkGeprueft = ordner;
+    bolLinkGeprueft = true;
+    strLinkImZiel.clear();
+    for (size_t i = 1; i <= ordner.size(); ++i) {
+        if (i < ordner.size() && ordner[i] != '\\') continue;
+        const std::string pfad = Counterpart(strZiel, ordner.substr(0, i));
+        const SyncEintrag e = EintragAbfragen(pfad);
+        if (e.art == SyncEintrag::Fehlt) break; // made by the copy: no link below
+        if (e.link) {
+            strLinkImZiel = pfad + "\\";
+            break;
+        }
+    }
+    return strLinkImZiel;
+}
+
+bool frmSynchronizer::EnthaeltLink(const std::string& ordner) const {
+    platform::FolderListing listing(ordner);
+    platform::ListedEntry e;
+    while (listing.Next(e)) {
+        if (e.name == "." || e.name == "..") continue;
+        if (e.IsLink()) return true;
+        if (e.IsFolder() && (e.name.empty() || EnthaeltLink(ordner + e.name + "\\"))) return true;
+    }
+    // Whatever could not be listed may hold one.
+    return listing.Failed();
 }
 
 void frmSynchronizer::cSuche_DateiGefunden(const std::string& strPfad,
                                            const std::string& strDateiName) {
     const std::string pfad = strPfad + strDateiName;
     if (lngModus == 1) {
-        const std::string gegenstueck = Counterpart(strZiel, RelativePath(strReferenz, pfad));
+        const std::string relativ = RelativePath(strReferenz, pfad);
+        const std::string gegenstueck = Counterpart(strZiel, relativ);
         const SyncEintrag quelle = EintragAbfragen(pfad);
         // A file whose time cannot be read is left alone.
         if (quelle.art != SyncEintrag::Datei) return;
         const SyncEintrag ziel = EintragAbfragen(gegenstueck);
-        if (ziel.art == SyncEintrag::Datei) {
-            if (!GleicheZeit(quelle.sekunden, ziel.sekunden)) {
-                ShellCopyFile(pfad, gegenstueck, Hwnd());
-                ++lngUpdatedFiles;
-                Zeige(IDC_SYNC_LBLUPDATEDFILES, lngUpdatedFiles);
-            }
+        if (ziel.art == SyncEintrag::Datei && GleicheZeit(quelle.sekunden, ziel.sekunden)) {
+            // equal: nothing to do
+        } else if (const std::string link = LinkImZiel(relativ); !link.empty()) {
+            // A link below the target leads elsewhere: nothing is written there.
+            Auslassen(link);
         } else if (ziel.art == SyncEintrag::Fehlt) {
             const unsigned long lauf = lngLauf;
-            ShellCopyFile(pfad, gegenstueck, Hwnd());
+            const bool kopiert = ShellCopyFile(pfad, gegenstueck, Hwnd());
+            // What a failed copy left would carry the source's time and pass
+            // as current in the next run.
+            if (!kopiert) DeleteFileA(gegenstueck.c_str());
             platform::DoEvents();
             if (!Hwnd()) return;
             // Counted also after a cancel at this point, but not into a new
             // run that was started and finished meanwhile.
-            if (lauf == lngLauf) ++lngKopierteDateien;
+            if (kopiert && lauf == lngLauf) ++lngKopierteDateien;
+        } else if (ShellReplaceFile(pfad, gegenstueck, Hwnd())) {
+            // Another time, or a counterpart that cannot be queried or is a
+            // folder: the old one stays whole unless the copy succeeds.
+            if (ziel.art == SyncEintrag::Datei) {
+                ++lngUpdatedFiles;
+                Zeige(IDC_SYNC_LBLUPDATEDFILES, lngUpdatedFiles);
+            } else {
+                ++lngKopierteDateien;
+            }
         }
     } else if (lngModus == 2) {
-        const std::string gegenstueck = Counterpart(strReferenz, RelativePath(strZiel, pfad));
-        if (EintragAbfragen(gegenstueck).art == SyncEintrag::Fehlt) {
+        const std::string relativ = RelativePath(strZiel, pfad);
+        const std::string gegenstueck = Counterpart(strReferenz, relativ);
+        const SyncEintrag referenz = EintragAbfragen(gegenstueck);
+        if (referenz.art == SyncEintrag::Unbekannt) {
+            Auslassen(gegenstueck);
+        } else if (referenz.art == SyncEintrag::Fehlt && !Geschuetzt(relativ)) {
             if (!ReferenzDa()) return ReferenzVerloren();
             // A file that cannot be deleted (read-only, in use) stays, uncounted.
             if (DeleteFileA(pfad.c_str())) ++lngGelöschteDateien;
@@ -247,10 +342,30 @@ void frmSynchronizer::cSuche_DateiGefunden(const std::string& strPfad,
 
 void frmSynchronizer::cSuche_OrdnerGefunden(const std::string& strVerzeichnis) {
     if (lngModus != 2) return;
-    const std::string gegenstueck = Counterpart(strReferenz, RelativePath(strZiel, strVerzeichnis));
-    if (EintragAbfragen(gegenstueck).art != SyncEintrag::Fehlt) return;
+    const std::string relativ = RelativePath(strZiel, strVerzeichnis);
+    const std::string gegenstueck = Counterpart(strReferenz, relativ);
+    const SyncEintrag referenz = EintragAbfragen(gegenstueck);
+    if (referenz.art == SyncEintrag::Unbekannt) return Auslassen(gegenstueck);
+    if (referenz.art != SyncEintrag::Fehlt || Geschuetzt(relativ)) return;
     if (!ReferenzDa()) return ReferenzVerloren();
+    // A link is left as it is, and so is a folder that holds one: the shell
+    // would delete what the link leads to. The walk goes on into such a
+    // folder and deletes the rest of it entry by entry.
+    // (Asked without its "\": with it, the answer is the link's target's.)
+    if (EintragAbfragen(strVerzeichnis.substr(0, strVerzeichnis.size() - 1)).link)
+        return Auslassen(strVerzeichnis);
+    if (EnthaeltLink(strVerzeichnis)) return;
     ShellDeleteFolder(strVerzeichnis, nullptr);
+    // Counted when it is gone; otherwise the walk goes into what is left.
+    if (EintragAbfragen(strVerzeichnis).art != SyncEintrag::Fehlt) return;
     ++lngGelöschteOrdner;
     Zeige(IDC_SYNC_LBLGELOESCHTEORDNER, lngGelöschteOrdner);
+}
+
+void frmSynchronizer::cSuche_OrdnerNichtLesbar(const std::string& strVerzeichnis) {
+    // Below a reference folder that could not be read, every target entry
+    // would seem to have no counterpart: the clean-up deletes nothing there.
+    if (lngModus != 1) return;
+    strGeschuetzt.push_back(platform::CaseTable().Upper(RelativePath(strReferenz, strVerzeichnis)));
+    Auslassen(strVerzeichnis);
 }

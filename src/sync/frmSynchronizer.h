@@ -6,6 +6,7 @@
 #include "search/clsSuche.h"
 
 #include <string>
+#include <vector>
 
 class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     friend class platform::DialogWindow<frmSynchronizer>;
@@ -26,6 +27,7 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     void cmdStart_Click();
     void cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName);
     void cSuche_OrdnerGefunden(const std::string& strVerzeichnis);
+    void cSuche_OrdnerNichtLesbar(const std::string& strVerzeichnis);
 
     // Holds a fresh search object connected to this window's handlers.
     std::shared_ptr<clsSuche> NeueSuche();
@@ -38,6 +40,16 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     void ReferenzVerloren();
     bool ReferenzDa() const;
     void PickFolder(int box);
+    // Whether a target entry lies below a reference folder that could not be read.
+    bool Geschuetzt(const std::string& relativ) const;
+    // The link below the target that the counterpart of a reference file
+    // would lie under, or the empty text (kept for the next file of its folder).
+    std::string LinkImZiel(const std::string& relativ);
+    // Whether a folder holds a link anywhere below it.
+    bool EnthaeltLink(const std::string& ordner) const;
+    // What was left out: told in one message at the end of the run.
+    void Auslassen(const std::string& pfad);
+    void ZeigeAusgelassenes();
     void ZeigeZaehler();
     // Shows a count in its value label (one of the four).
     void Zeige(int label, long wert);
@@ -51,6 +63,12 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     // The roots of the run under way, taken from the boxes at its start.
     std::string strReferenz;
     std::string strZiel;
+    // Relative paths (upper-cased) of reference folders that could not be read.
+    std::vector<std::string> strGeschuetzt;
+    std::vector<std::string> strAusgelassen;
+    std::string strLinkGeprueft; // the folder LinkImZiel answered for, and its answer
+    std::string strLinkImZiel;
+    bool bolLinkGeprueft = false;
     // Counts the runs started, so that a run resumed after a nested one knows
     // it is no longer the current one.
     unsigned long lngLauf = 0;

@@ -1,0 +1,236 @@
+// The mirror touches nothing outside its two folders: roots typed in odd
+// ways, links below the target, names the code page cannot hold, one folder
+// under two names, and folders that cannot be read, on real folders.
+#include "SyncSupport.h"
+
+#include "app/App.h"
+#include "res/resource.h"
+#include "storage/Settings.h"
+#include "sync/frmSynchronizer.h"
+
+#include <algorithm>
+
+using namespace kwtest;
+using V = std::vector<std::string>;
+
+namespace {
+const V kNull{"0", "0", "0", "0"};
+const char kVerschachtelt[] = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
+const char kAusgelassen[] =
+    "Folgendes wurde nicht abgeglichen; darunter wurde im Zielverzeichnis nichts gelöscht:";
+
+// The lines of the message that tells what was left out, after its first,
+// sorted (the file system lists in an order of its own).
+V Left(const std::vector<platform::MessageBoxCall>& calls) {
+    if (calls.size() != 1) return {"(" + std::to_string(calls.size()) + " boxes)"};
+    const std::string& text = calls[0].text;
+    V lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    if (lines.front() != kAusgelassen) return {"(another text) " + text};
+    lines.erase(lines.begin());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+} // namespace
+
+class SyncBounds : public SyncTest {};
+
+TEST_F(SyncBounds, RootsAreTakenAsTheFileSystemTakesThem) {
+    // Each of these names the reference folder; the walk must list it, or
+    // every target file would seem to have no counterpart.
+    const std::string r = ref.Path();
+    const std::string name = r.substr(r.find_last_of('\\') + 1);
+    std::string slashes = r;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    for (const std::string& box : {r + " ", r + ".", r + "\\..\\" + name, slashes, r + "\\ "}) {
+        EmptyFolder(ref.Path());
+        EmptyFolder(ziel.Path());
+        boxes.calls.clear();
+        WriteFile(ref / "a.mp3", "neu");
+        WriteFile(ref / "Pop\\b.mp3", "b");
+        WriteFile(ziel / "a.mp3", "alt");
+        SetWriteTime(ziel / "a.mp3", Plus(WriteTime(ref / "a.mp3"), -3600));
+        WriteFile(ziel / "weg.mp3", "weg");
+        Run(box, ziel.Path());
+        EXPECT_TRUE(boxes.calls.empty()) << '"' << box << '"';
+        EXPECT_EQ(Counters(), (V{"1", "1", "1", "0"})) << '"' << box << '"';
+        EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Pop\\", "Pop\\b.mp3"})) << '"' << box << '"';
+        // (The profile functions drop blanks at the ends of a value.)
+        EXPECT_EQ(ReadSetting(SettingReference), box.substr(0, box.find_last_not_of(' ') + 1))
+            << "the settings keep what was typed";
+        EXPECT_EQ(Text(Item(IDC_SYNC_TXTREFERENZVERZEICHNIS)), box);
+    }
+}
+
+TEST_F(SyncBounds, LinksBelowTheTargetLeadNowhere) {
+    TempDir fremd1, fremd2, fremd3;
+    WriteFile(fremd1 / "alt.mp3", "fremd1");
+    WriteFile(fremd2 / "x.mp3", "fremd2");
+    WriteFile(fremd3 / "z.mp3", "fremd3");
+    WriteFile(ref / "Pop\\neu.mp3", "neu");
+    WriteFile(ref / "a.mp3", "a");
+    // A link where the reference has a folder, one where it has none, and a
+    // folder without counterpart that holds a link.
+    ASSERT_TRUE(MakeLink(ziel / "Pop", fremd1.Path()));
+    ASSERT_TRUE(MakeLink(ziel / "Extra", fremd2.Path()));
+    WriteFile(ziel / "Alt\\y.mp3", "y");
+    ASSERT_TRUE(MakeLink(ziel / "Alt\\tief", fremd3.Path()));
+    const V fremd[] = {Tree(fremd1.Path()), Tree(fremd2.Path()), Tree(fremd3.Path())};
+
+    Run(ref.Path(), ziel.Path());
+    EXPECT_EQ(Tree(fremd1.Path()), fremd[0]) << "nothing copied or deleted through a link";
+    EXPECT_EQ(ReadFile(fremd1 / "alt.mp3"), "fremd1");
+    EXPECT_EQ(Tree(fremd2.Path()), fremd[1]);
+    EXPECT_EQ(Tree(fremd3.Path()), fremd[2]);
+    // The links stay; the rest of the folder that holds one goes entry by entry.
+    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Alt\\", "Alt\\tief\\", "Extra\\", "Pop\\"}));
+    EXPECT_EQ(Counters(), (V{"1", "1", "0", "0"}));
+    EXPECT_EQ(Left(boxes.calls), (V{ziel / "Alt\\tief\\", ziel / "Extra\\", ziel / "Pop\\"}));
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(SyncBounds, NamesOutsideTheCodePageNeverReachOtherFiles) {
+    // The roots lie one level down, so that what a lossy name would point to
+    // ("..\x" for "..＼x") lies beside them, where nothing may change.
+    const std::string quelle = ref / "Quelle", zielRoot = ziel / "Ziel";
+    WriteFile(ref / "geheim.mp3", "GEHEIM");
+    ASSERT_TRUE(MakeWideFolder(ref.Path(), L"Quelle"));
+    ASSERT_TRUE(MakeWideFile(quelle, L"..\xFF3Cgeheim.mp3", "echt"));
+    WriteFile(ziel / "x\\bleibt.mp3", "bleibt");
+    for (const char* f : {"a1\\eins.mp3", "a2\\zwei.mp3"}) {
+        WriteFile(quelle + "\\" + f, "r");
+        WriteFile(zielRoot + "\\" + f, "r");
+        SetWriteTime(zielRoot + "\\" + f, WriteTime(quelle + "\\" + f));
+    }
+    // "a＊" would be the wildcard "a*", "..＼x" the folder beside the target.
+    ASSERT_TRUE(MakeWideFolder(zielRoot, L"a\xFF0A"));
+    ASSERT_TRUE(MakeWideFile(zielRoot, L"a\xFF0A\\drin.mp3", "d"));
+    ASSERT_TRUE(MakeWideFolder(zielRoot, L"..\xFF3Cx"));
+    ASSERT_TRUE(MakeWideFile(zielRoot, L"..\xFF3Cx\\drin.mp3", "d"));
+    // One folder of such a name on both sides is the same folder.
+    for (const std::string& root : {quelle, zielRoot}) {
+        ASSERT_TRUE(MakeWideFolder(root, L"x\x4E00y"));
+        ASSERT_TRUE(MakeWideFile(root, L"x\x4E00y\\lied.mp3", "l"));
+    }
+
+    Run(quelle, zielRoot);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(ReadFile(ziel / "x\\bleibt.mp3"), "bleibt") << "nothing beside the target goes";
+    EXPECT_EQ(ReadFile(ref / "geheim.mp3"), "GEHEIM");
+    const V tree = Tree(zielRoot);
+    for (const char* kept : {"a1\\eins.mp3", "a2\\zwei.mp3", "x?y\\lied.mp3"})
+        EXPECT_NE(std::find(tree.begin(), tree.end(), kept), tree.end()) << kept;
+    EXPECT_EQ(std::count_if(tree.begin(), tree.end(),
+                            [](const std::string& e) { return e.back() == '\\'; }),
+              3)
+        << "the folders named with a fullwidth star and backslash go, by their own names only";
+    // The reference file came from inside the reference, by its short name.
+    for (const std::string& e : tree)
+        if (e.back() != '\\') {
+            EXPECT_NE(ReadFile(zielRoot + "\\" + e), "GEHEIM") << e;
+        }
+    EXPECT_EQ(Counters(), (V{"1", "0", "0", "2"}));
+}
+
+TEST_F(SyncBounds, OneFolderUnderTwoNamesIsNestedWhereItIs) {
+    // N: is a second name for a folder of the build tree: "N:\…" and
+    // "Z:\…\syncdrive-n\…" are the same folders.
+    const std::string base =
+        "N:\\kw" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount());
+    ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr)) << "drive N: missing?";
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() { RemoveTree(path); }
+    } cleanup{base};
+    const std::string target = base + "\\Langer Zielordner";
+    const std::string quelle = target + "\\Quelle";
+    WriteFile(quelle + "\\a.mp3", "a");
+    WriteFile(target + "\\beiseite.mp3", "b");
+    ASSERT_TRUE(MakeLink(base + "\\Verweis", target));
+    char kurz[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameA(quelle.c_str(), kurz, MAX_PATH), 0u);
+    const std::string zTarget = ZPath(target), zQuelle = ZPath(quelle);
+    ASSERT_FALSE(zTarget.empty());
+    const V before = Tree(target);
+
+    struct Case {
+        std::string reference, target;
+    } cases[] = {
+        {quelle, zTarget},                     // a second drive letter
+        {zQuelle, target},                     // the other way round
+        {kurz, target},                        // an 8.3 name on the way
+        {base + "\\Verweis\\Quelle", zTarget}, // a link on the way
+        {target, base + "\\Verweis\\Quelle"},  // the target inside the reference
+    };
+    for (const auto& c : cases) {
+        boxes.calls.clear();
+        Run(c.reference, c.target);
+        EXPECT_EQ(boxes.Texts(), V{kVerschachtelt}) << c.reference << " | " << c.target;
+        EXPECT_EQ(Tree(target), before) << c.reference << " | " << c.target;
+        EXPECT_EQ(ReadSetting(SettingReference), "") << "nothing stored";
+        EXPECT_TRUE(Idle());
+    }
+    // One folder under two names is no nesting: the run finds all equal.
+    boxes.calls.clear();
+    Run(quelle, zQuelle);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(Counters(), kNull);
+    EXPECT_EQ(Tree(target), before);
+}
+
+TEST_F(SyncBounds, NothingIsDeletedBelowAReferenceFolderThatCouldNotBeRead) {
+    WriteFile(ref / "Pop\\a.mp3", "a");
+    WriteFile(ref / "b.mp3", "b");
+    WriteFile(ziel / "Pop\\x.mp3", "x");
+    WriteFile(ziel / "Pop\\Tief\\y.mp3", "y");
+    WriteFile(ziel / "weg.mp3", "weg");
+    // Pop is listed, then gone before the walk gets into it: a share that
+    // drops, a stick that is pulled.
+    bool moved = false;
+    {
+        EventsProbe probe([&] {
+            if (!moved && W() && W()->Modus() == 1)
+                moved = MoveFileA((ref / "Pop").c_str(), (ref / "Pop_weg").c_str()) != FALSE;
+        });
+        Run(ref.Path(), ziel.Path());
+    }
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(Tree(ziel.Path()),
+              (V{"b.mp3", "Pop\\", "Pop\\Tief\\", "Pop\\Tief\\y.mp3", "Pop\\x.mp3"}));
+    EXPECT_EQ(Counters(), (V{"1", "1", "0", "0"}));
+    EXPECT_EQ(Left(boxes.calls), V{ref / "Pop\\"});
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(SyncBounds, CountersCountOnlyWhatHappened) {
+    // A folder that cannot be removed (a file in it is open), and a reference
+    // file whose counterpart is a folder.
+    WriteFile(ref / "a.mp3", "a");
+    WriteFile(ref / "Block.mp3", "b");
+    WriteFile(ziel / "a.mp3", "a");
+    SetWriteTime(ziel / "a.mp3", WriteTime(ref / "a.mp3"));
+    WriteFile(ziel / "Alt\\offen.mp3", "o");
+    ASSERT_TRUE(CreateDirectoryA((ziel / "Block.mp3").c_str(), nullptr));
+    platform::FileHandle inUse(CreateFileA((ziel / "Alt\\offen.mp3").c_str(), GENERIC_READ, 0,
+                                           nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(inUse.valid());
+    Run(ref.Path(), ziel.Path());
+    inUse.reset();
+    EXPECT_EQ(boxes.Texts(), V{"Fehler beim kopieren"});
+    // The folder in the file's way has no counterpart folder: it goes, and
+    // the next run copies the file.
+    EXPECT_EQ(Counters(), (V{"0", "0", "0", "1"}));
+    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Alt\\", "Alt\\offen.mp3"}));
+    EXPECT_TRUE(Idle());
+    boxes.calls.clear();
+    Start();
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(Counters(), (V{"1", "0", "0", "1"}));
+    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Block.mp3"}));
+    EXPECT_EQ(ReadFile(ziel / "Block.mp3"), "b");
+}
