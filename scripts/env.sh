@@ -6,6 +6,11 @@ export WINEPREFIX="$BUILD/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+# Wine maps Windows file names to Unix names in the locale it starts in; in
+# the POSIX locale of a bare system, names with umlauts or CJK letters cannot
+# exist. C.UTF-8 is always there on Debian, whatever the caller's environment.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 JOBS="$(nproc)"
 
 configure_and_build() { # dir toolchain [extra cmake args]

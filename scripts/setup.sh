@@ -3,7 +3,7 @@
 set -euo pipefail
 
 need=(g++-mingw-w64-i686-posix mingw-w64-i686-dev g++-mingw-w64-x86-64-posix
-      mingw-w64-x86-64-dev wine wine32:i386 wine64 xvfb xauth cmake googletest
+      mingw-w64-x86-64-dev wine wine32:i386 wine64 xvfb xauth cmake make googletest
       ghostscript python3 x11-apps imagemagick)
 missing=()
 for p in "${need[@]}"; do
