@@ -2,6 +2,7 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KLINGWERK_BUILD:-$ROOT/build}"
 BUILD64="$BUILD-x64"
+BUILDSDK="$BUILD-sdkcheck" # the program with the Windows SDK's macros (test.sh)
 export WINEPREFIX="$BUILD/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -20,7 +21,7 @@ configure_and_build() { # dir toolchain [extra cmake args]
 }
 
 # A prefix of the project's own, with a virtual desktop (windows get a frame
-# and the tray answers quickly) and a default printer that prints to a file.
+# and the tray answers quickly) and Wine's own fonts.
 make_prefix() {
     if [ ! -f "$WINEPREFIX/.klingwerk-ready" ]; then
         echo "== making the Wine prefix in $WINEPREFIX"
@@ -31,6 +32,14 @@ make_prefix() {
         wineserver -w
         touch "$WINEPREFIX/.klingwerk-ready"
     fi
+    # Wine's own fonts (fonts-wine: Tahoma for "MS Shell Dlg", MS Sans Serif,
+    # Marlett for the caption buttons) are not found in /usr/share/wine/fonts
+    # by Debian's Wine 8; in the prefix's Fonts folder they are.
+    local f fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    for f in /usr/share/wine/fonts/*; do
+        if [ -e "$f" ] && [ ! -e "$fonts/${f##*/}" ]; then ln -s "$f" "$fonts/"; fi
+    done
 }
 
 XVFB_PID=""

@@ -1,6 +1,7 @@
 #!/bin/bash
-# Builds everything (32-bit with tests, 64-bit program) and runs every test
-# headless under Wine and a private Xvfb.
+# Builds everything (32-bit with tests, 64-bit program, and the 32-bit program
+# once more with the Windows SDK's macros) and runs every test headless under
+# Wine and a private Xvfb.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 "$ROOT/scripts/setup.sh"
@@ -9,6 +10,10 @@ echo "== building (i686, with tests)"
 configure_and_build "$BUILD" mingw-i686.cmake -DKLINGWERK_TESTS=ON
 echo "== building (x86_64, the program only)"
 configure_and_build "$BUILD64" mingw-x86_64.cmake -DKLINGWERK_TESTS=OFF
+# The Visual Studio build is not made here: this one fails where a name of the
+# program is one of the Windows SDK's macros (cmake/sdk-macros/windows.h).
+echo "== building (i686, the program only, with the Windows SDK's macros, warnings as errors)"
+configure_and_build "$BUILDSDK" mingw-i686.cmake -DKLINGWERK_TESTS=OFF -DKLINGWERK_SDK_MACROS=ON
 
 make_prefix
 start_xvfb
