@@ -4,8 +4,7 @@
 // Program-wide
 #define IDI_KLINGWERK 1
 #define IDI_SYNCHRONIZER 2
-#define IDB_ORDNER 10
-#define IDB_PROGRAMM 11
+#define IDI_ORDNER 3 // the picture of the buttons that open a picker
 
 // frmMain
 #define IDD_FRMMAIN 100

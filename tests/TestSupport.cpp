@@ -338,6 +338,73 @@ std::vector<std::string> ListRows(HWND list) {
     return rows;
 }
 
+namespace {
+struct TooltipSearch {
+    HWND control;
+    std::string text = "(none)";
+};
+
+BOOL CALLBACK FindTooltip(HWND w, LPARAM lp) {
+    auto& s = *reinterpret_cast<TooltipSearch*>(lp);
+    char cls[64] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (lstrcmpiA(cls, TOOLTIPS_CLASSA) != 0 || GetWindow(w, GW_OWNER) != GetParent(s.control))
+        return TRUE;
+    const auto n = SendMessageA(w, TTM_GETTOOLCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        TOOLINFOA ti{};
+        ti.cbSize = TTTOOLINFOA_V1_SIZE;
+        if (!SendMessageA(w, TTM_ENUMTOOLSA, static_cast<WPARAM>(i),
+                          reinterpret_cast<LPARAM>(&ti)) ||
+            ti.uId != reinterpret_cast<UINT_PTR>(s.control))
+            continue;
+        char text[256] = {};
+        ti.lpszText = text;
+        SendMessageA(w, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+        s.text = text;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+std::string TooltipText(HWND control) {
+    TooltipSearch search{control};
+    EnumThreadWindows(GetCurrentThreadId(), &FindTooltip, reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
+int ButtonPictureWidth(HWND button) {
+    auto icon = reinterpret_cast<HICON>(SendMessageA(button, BM_GETIMAGE, IMAGE_ICON, 0));
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bm{};
+    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bm.bmWidth;
+}
+
+int PaintedDots(HWND wnd) {
+    RECT r;
+    GetClientRect(wnd, &r);
+    HDC dc = GetDC(wnd);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    const COLORREF background = GetPixel(mem, 0, 0);
+    int dots = 0;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if (GetPixel(mem, x, y) != background) ++dots;
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(wnd, dc);
+    return dots;
+}
+
 std::string Text(HWND wnd) {
     char buf[4096];
     int n = GetWindowTextA(wnd, buf, sizeof buf);

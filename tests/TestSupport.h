@@ -111,6 +111,14 @@ void Click(HWND button);
 // Wine a pending pointer event from the X server can move it back at first).
 void MoveCursor(int x, int y);
 std::vector<std::string> ListRows(HWND list);
+// The text a tooltip of the control's dialog shows for the control, or
+// "(none)".
+std::string TooltipText(HWND control);
+// The width of the icon a picture button shows (0 for none).
+int ButtonPictureWidth(HWND button);
+// The dots of a window's client area that differ from its top left one (the
+// background), as it was painted last.
+int PaintedDots(HWND wnd);
 std::string Text(HWND wnd);
 
 // A test with a temporary program folder, recorded message boxes and a

@@ -151,8 +151,8 @@ TEST_F(PlayerOptions, OpensWithTheStoredPathAndTheFocusOnTheField) {
     EXPECT_EQ(Text(h), "MP3-Player");
     EXPECT_EQ(Text(f->Item(IDC_PFAD_LBLMP3PLAYER)), "MP3-Player:");
     EXPECT_EQ(Text(Field(f)), "C:\\Programme\\Winamp\\winamp.exe");
-    EXPECT_EQ(Text(f->Item(IDC_PFAD_CMDMP3PLAYER)), "");
-    EXPECT_NE(SendMessageA(f->Item(IDC_PFAD_CMDMP3PLAYER), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    EXPECT_EQ(Text(f->Item(IDC_PFAD_CMDMP3PLAYER)), "Durchsuchen…");
+    EXPECT_NE(SendMessageA(f->Item(IDC_PFAD_CMDMP3PLAYER), BM_GETIMAGE, IMAGE_ICON, 0), 0);
     EXPECT_EQ(Text(f->Item(IDC_PFAD_CMDOK)), "&Ok");
     EXPECT_EQ(Text(f->Item(IDC_PFAD_CMDABBRECHEN)), "&Abbrechen");
     EXPECT_EQ(LOWORD(SendMessageA(h, DM_GETDEFID, 0, 0)), IDC_PFAD_CMDOK);
@@ -250,5 +250,32 @@ TEST_F(PlayerOptions, BrowseFillsTheFieldOnlyWhenAFileWasChosen) {
     EXPECT_EQ(Text(Field(f)), exe);
     EXPECT_EQ(Ini(), before); // browsing stores nothing
     Click(f->Item(IDC_PFAD_CMDOK));
+    EXPECT_EQ(ReadSetting(SettingPlayer), exe);
+}
+
+TEST_F(PlayerOptions, ThePictureButtonHasANameATooltipAndAPictureOfItsSize) {
+    frmPfad* f = Open();
+    HWND button = f->Item(IDC_PFAD_CMDMP3PLAYER);
+    EXPECT_EQ(Text(button), "Durchsuchen…");
+    EXPECT_EQ(GetWindowLongA(button, GWL_STYLE) & BS_ICON, BS_ICON) << "the text is not drawn";
+    EXPECT_EQ(TooltipText(button), "Durchsuchen…");
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(ButtonPictureWidth(button), platform::PictureSize(dpi));
+}
+
+TEST_F(PlayerOptions, AfterAPickTheFocusIsOnTheFieldAndEnterRunsOk) {
+    const std::string exe = dir / "Winamp\\winamp.exe";
+    WriteFile(exe, "MZ");
+    frmPfad* f = Open();
+    {
+        DialogDriver d("MP3-Player auswählen", DialogDriver::Choose(exe));
+        Click(f->Item(IDC_PFAD_CMDMP3PLAYER));
+        ASSERT_TRUE(d.SawDialog());
+    }
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Field(f); }));
+    PressKey(GetFocus(), VK_RETURN);
+    EXPECT_EQ(App::Get().Pfad(), nullptr) << "Enter ran Ok, not the picker again";
     EXPECT_EQ(ReadSetting(SettingPlayer), exe);
 }

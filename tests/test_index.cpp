@@ -140,6 +140,21 @@ TEST_F(IndexWindow, LoadsWithItsControlsAndTheSources) {
     EXPECT_TRUE(Results(f).empty());
 }
 
+TEST_F(IndexWindow, TheFirstRowIsReadyForTheKeyboardWhenItOpens) {
+    frmIndex* f = Open();
+    HWND list = f->Item(IDC_INDEX_LSTLAUFWERKE);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == list; }));
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+    // Space checks the first row, Down goes on to the second.
+    PostMessageA(list, WM_KEYDOWN, VK_SPACE, 0);
+    PostMessageA(list, WM_KEYUP, VK_SPACE, 0);
+    PostMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(list, WM_KEYUP, VK_DOWN, 0);
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == 1; }));
+    EXPECT_TRUE(f->Checked(0));
+    EXPECT_FALSE(f->Checked(1));
+}
+
 TEST_F(IndexWindow, SpaceAndAClickOnTheBoxToggleARow) {
     frmIndex* f = Open();
     HWND list = f->Item(IDC_INDEX_LSTLAUFWERKE);

@@ -434,3 +434,40 @@ TEST(NameTest, UpperCasedPartAnywhereInTheLine) {
         EXPECT_EQ(m.Matches(c.line), c.hit) << "'" << c.text << "' in '" << c.line << "'";
     }
 }
+
+TEST_F(IndexSearch, BehindABoxTheListShowsWhatItHolds) {
+    // Before the box the list showed three rows; while it is open the list
+    // shows what it holds now (nothing, or the playlist read before the stop),
+    // not the picture of the earlier search.
+    WriteFile(dir / "neu.m3u", "x");
+    WriteFile(dir / "neu.mp3", "x");
+    for (bool dateMode : {false, true}) {
+        SCOPED_TRACE(dateMode ? "date mode" : "no index");
+        App::Get().CloseAllForTests();
+        boxes.calls.clear();
+        frmMain& m = StartWith({dir / "neu.m3u", dir / "neu.mp3", dir / "weg.mp3"});
+        HWND list = Ctl(m, IDC_MAIN_LSTSUCHERGEBNISSE);
+        Search(m, "neu");
+        ASSERT_EQ(Rows(m).size(), 3u);
+        UpdateWindow(list);
+        const int before = PaintedDots(list);
+        ASSERT_GT(before, 0);
+        if (dateMode)
+            DateMode(m, 1);
+        else
+            DeleteFileA(IndexPath().c_str());
+        int behind = -1;
+        boxes.onBox = [&](const platform::MessageBoxCall&) {
+            behind = IsWindowVisible(list) ? PaintedDots(list) : -2;
+        };
+        Click(Ctl(m, IDC_MAIN_CMDSUCHEN));
+        boxes.onBox = nullptr;
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        UpdateWindow(list);
+        EXPECT_EQ(behind, PaintedDots(list));
+        EXPECT_NE(behind, before);
+        if (!dateMode) {
+            EXPECT_EQ(behind, 0);
+        }
+    }
+}

@@ -50,8 +50,8 @@ TEST_F(Synchronizer, OpensWithItsTextsFontsColoursAndStoredFolders) {
         {IDC_SYNC_LBLGELOESCHTEDATEIENB, "Gelöschte Dateien:", false},
         {IDC_SYNC_LBLUPDATEDFILESB, "Aktualisierte Dateien:", false},
         {IDC_SYNC_LBLGELOESCHTEORDNERB, "Gelöschte Verzeichnise:", false},
-        {IDC_SYNC_CMDREFERENZVERZEICHNIS, "", false},
-        {IDC_SYNC_CMDZIELVERZEICHNIS, "", false},
+        {IDC_SYNC_CMDREFERENZVERZEICHNIS, "Durchsuchen…", false},
+        {IDC_SYNC_CMDZIELVERZEICHNIS, "Durchsuchen…", false},
     };
     for (const auto& l : labels) {
         EXPECT_EQ(Text(Item(l.id)), l.text);
@@ -67,9 +67,11 @@ TEST_F(Synchronizer, OpensWithItsTextsFontsColoursAndStoredFolders) {
     EXPECT_TRUE(Idle());
     // The default button, the picture buttons, the window's own icon.
     EXPECT_EQ(LOWORD(SendMessageA(W()->Hwnd(), DM_GETDEFID, 0, 0)), IDC_SYNC_CMDSTART);
-    EXPECT_NE(SendMessageA(Item(IDC_SYNC_CMDREFERENZVERZEICHNIS), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
-    EXPECT_EQ(SendMessageA(Item(IDC_SYNC_CMDREFERENZVERZEICHNIS), BM_GETIMAGE, IMAGE_BITMAP, 0),
-              SendMessageA(Item(IDC_SYNC_CMDZIELVERZEICHNIS), BM_GETIMAGE, IMAGE_BITMAP, 0));
+    EXPECT_NE(SendMessageA(Item(IDC_SYNC_CMDREFERENZVERZEICHNIS), BM_GETIMAGE, IMAGE_ICON, 0), 0);
+    EXPECT_EQ(SendMessageA(Item(IDC_SYNC_CMDREFERENZVERZEICHNIS), BM_GETIMAGE, IMAGE_ICON, 0),
+              SendMessageA(Item(IDC_SYNC_CMDZIELVERZEICHNIS), BM_GETIMAGE, IMAGE_ICON, 0));
+    for (int id : {IDC_SYNC_CMDREFERENZVERZEICHNIS, IDC_SYNC_CMDZIELVERZEICHNIS})
+        EXPECT_EQ(TooltipText(Item(id)), "Durchsuchen…");
     EXPECT_NE(SendMessageA(W()->Hwnd(), WM_GETICON, ICON_BIG, 0), 0);
     // Grey background, labels drawn transparent on it.
     HDC dc = GetDC(W()->Hwnd());
@@ -323,4 +325,19 @@ TEST_F(Synchronizer, PickButtonsFillTheBoxesFromTheFolderBrowser) {
         }
     }
     EXPECT_EQ(Text(Item(IDC_SYNC_TXTZIELVERZEICHNIS)), expectedTarget) << "cancel leaves the box";
+}
+
+TEST_F(Synchronizer, AfterAPickTheFocusIsOnItsBoxAndEnterStarts) {
+    QuietFolder quiet;
+    CreateDirectoryA((quiet / "Pop").c_str(), nullptr);
+    SetBoxes("", "");
+    BrowserDriver driver;
+    driver.Drive([&] { Click(Item(IDC_SYNC_CMDREFERENZVERZEICHNIS)); },
+                 PickFolderAction(quiet / "Pop"));
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Item(IDC_SYNC_TXTREFERENZVERZEICHNIS); }));
+    // Enter reaches the start button: with no target the run is refused.
+    PostMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(GetFocus(), WM_KEYUP, VK_RETURN, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !boxes.calls.empty(); }));
+    EXPECT_EQ(boxes.Texts(), V{"Das angegebende Zielverzeichnis exisitiert nicht"});
 }

@@ -22,7 +22,7 @@ const char kAusgelassen[] =
 // The lines of the message that tells what was left out, after its first,
 // sorted (the file system lists in an order of its own).
 V Left(const std::vector<platform::MessageBoxCall>& calls) {
-    if (calls.size() != 1) return {"(" + std::to_string(calls.size()) + " boxes)"};
+    if (calls.size() != 1) return {std::to_string(calls.size()) + " boxes"};
     const std::string& text = calls[0].text;
     V lines;
     for (size_t start = 0;;) {
@@ -31,7 +31,7 @@ V Left(const std::vector<platform::MessageBoxCall>& calls) {
         if (end == std::string::npos) break;
         start = end + 2;
     }
-    if (lines.front() != kAusgelassen) return {"(another text) " + text};
+    if (lines.front() != kAusgelassen) return {text};
     lines.erase(lines.begin());
     std::sort(lines.begin(), lines.end());
     return lines;

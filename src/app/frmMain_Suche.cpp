@@ -61,11 +61,19 @@ void frmMain::cmdSuchen_Click() {
             SendMessageA(l, WM_SETREDRAW, TRUE, 0);
             InvalidateRect(l, nullptr, TRUE);
         }
+        // A box stops the search: behind it the list shows what it holds.
+        void Now() const {
+            HWND l = self.Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+            SendMessageA(l, WM_SETREDRAW, TRUE, 0);
+            InvalidateRect(l, nullptr, TRUE);
+            UpdateWindow(l);
+        }
     } redrawOn{*this};
 
     // 2. The index must be there.
     const std::string indexPath = IndexFilePath();
     if (!PathExists(indexPath)) {
+        redrawOn.Now();
         platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
         return;
     }
@@ -82,6 +90,7 @@ void frmMain::cmdSuchen_Click() {
         IndexReader reader(indexPath);
         if (reader.OpenStatus() == IndexReader::Status::Missing) {
             // Deleted between the test and the opening: the same answer.
+            redrawOn.Now();
             platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
             return;
         }
@@ -92,6 +101,7 @@ void frmMain::cmdSuchen_Click() {
                 ULONGLONG written;
                 if (!LastWriteTime(std::string(line), cases, written)) {
                     reader.Close();
+                    redrawOn.Now();
                     platform::InfoBox(Hwnd(), "Der Index ist nicht aktuell,\r\n"
                                               "eine Datei wurde nicht gefunden");
                     return;

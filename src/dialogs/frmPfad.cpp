@@ -40,10 +40,8 @@ INT_PTR frmPfad::OnMessage(UINT msg, WPARAM wp, LPARAM) {
 
 void frmPfad::Form_Load() {
     platform::SetWindowIcons(Hwnd(), IDI_KLINGWERK);
-    bmpOrdner.reset(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_ORDNER),
-                               IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
-    SendMessageA(Item(IDC_PFAD_CMDMP3PLAYER), BM_SETIMAGE, IMAGE_BITMAP,
-                 reinterpret_cast<LPARAM>(bmpOrdner.get()));
+    icoOrdner = platform::LoadPicture(Hwnd(), IDI_ORDNER);
+    platform::SetButtonPicture(Item(IDC_PFAD_CMDMP3PLAYER), icoOrdner.get());
     SetItemText(IDC_PFAD_TXTMP3PLAYER, ReadSetting(SettingPlayer));
 }
 
@@ -53,7 +51,11 @@ void frmPfad::cmdMP3Player_Click() {
         clsCommonDialogs cDialog;
         strPfad = cDialog.ShowOpen(Hwnd(), "MP3-Player auswählen", "Anwendungen|*.exe", 0, nullptr);
     }
-    if (strPfad != "-1" && Hwnd()) SetItemText(IDC_PFAD_TXTMP3PLAYER, strPfad);
+    if (strPfad == "-1" || !Hwnd()) return;
+    SetItemText(IDC_PFAD_TXTMP3PLAYER, strPfad);
+    // On to the box that got the path, so that Enter reaches Ok.
+    SendMessageA(Hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDC_PFAD_TXTMP3PLAYER)),
+                 TRUE);
 }
 
 void frmPfad::cmdOk_Click() {

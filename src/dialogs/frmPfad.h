@@ -18,5 +18,5 @@ class frmPfad : public platform::DialogWindow<frmPfad> {
     void cmdOk_Click();
     void cmdAbbrechen_Click();
 
-    platform::GdiObject bmpOrdner;
+    platform::IconHandle icoOrdner;
 };

@@ -117,6 +117,9 @@ void frmIndex::Form_Load() {
     SendMessageA(laufwerke, LB_RESETCONTENT, 0, 0);
     for (const std::string& source : SearchSources())
         SendMessageA(laufwerke, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(source.c_str()));
+    // The first row is selected, so that Space checks it and Down goes on to
+    // the next one (the list has the focus).
+    SendMessageA(laufwerke, LB_SETCURSEL, 0, 0);
     ClearResults();
 }
 

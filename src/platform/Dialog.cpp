@@ -74,4 +74,39 @@ void SetWindowIcons(HWND wnd, int iconId) {
     SendMessageA(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
 }
 
+int PictureSize(int dpi) {
+    const int wanted = MulDiv(16, dpi, 96);
+    int size = 16;
+    for (int step : {20, 24, 32})
+        if (step <= wanted) size = step;
+    return size;
+}
+
+IconHandle LoadPicture(HWND wnd, int iconId) {
+    HDC dc = GetDC(wnd);
+    const int side = PictureSize(GetDeviceCaps(dc, LOGPIXELSY));
+    ReleaseDC(wnd, dc);
+    return IconHandle(static_cast<HICON>(LoadImageA(
+        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId), IMAGE_ICON, side, side, 0)));
+}
+
+void SetButtonPicture(HWND button, HICON icon) {
+    SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+
+    // The tooltip is owned by the dialog and goes with it.
+    HWND dialog = GetParent(button);
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!tip) return;
+    std::string text = GetText(button);
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = dialog;
+    ti.uId = reinterpret_cast<UINT_PTR>(button);
+    ti.lpszText = text.data(); // copied by the tooltip
+    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
 } // namespace platform

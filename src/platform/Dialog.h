@@ -2,6 +2,7 @@
 // DIALOGEX template, whose one static procedure finds the object at
 // WM_INITDIALOG and drops it at WM_NCDESTROY.
 #pragma once
+#include "Handles.h"
 #include "Platform.h"
 
 #include <memory>
@@ -23,6 +24,16 @@ int TextHeight(HWND wnd);
 // The big and small icon of a window, from the module's icon resource. The
 // icons are shared by the module: loaded once, never destroyed.
 void SetWindowIcons(HWND wnd, int iconId);
+// The side of a button's picture at a screen resolution: 16 pixels at 96 dpi,
+// grown with the resolution, in the steps the picture resources hold (16, 20,
+// 24, 32), never scaled between them.
+int PictureSize(int dpi);
+// The icon resource in the picture size for the window's resolution.
+IconHandle LoadPicture(HWND wnd, int iconId);
+// Makes a button (style BS_ICON) a picture button: it shows the icon, keeps
+// its text for screen readers and shows that text as its tooltip. The icon
+// must live as long as the button shows it.
+void SetButtonPicture(HWND button, HICON icon);
 
 template <typename T> class DialogWindow : public std::enable_shared_from_this<T> {
   public:

@@ -68,19 +68,15 @@ INT_PTR frmSynchronizer::OnMessage(UINT msg, WPARAM wp, LPARAM) {
 
 void frmSynchronizer::Form_Load() {
     NeueSuche();
-    HINSTANCE inst = GetModuleHandleA(nullptr);
     brsHintergrund.reset(CreateSolidBrush(kGrau));
     fntÜberschrift.reset(platform::MakeFont("MS Sans Serif", 975, true));
     for (int id :
          {IDC_SYNC_LBLREFERENZVERZEICHIS, IDC_SYNC_LBLZIELVERZEICHNIS, IDC_SYNC_LBLSTATISTIK})
         SendMessageA(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(fntÜberschrift.get()), TRUE);
     platform::SetWindowIcons(Hwnd(), IDI_SYNCHRONIZER);
-    bmpOrdner.reset(
-        LoadImageA(inst, MAKEINTRESOURCEA(IDB_ORDNER), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    icoOrdner = platform::LoadPicture(Hwnd(), IDI_ORDNER);
     for (int id : {IDC_SYNC_CMDREFERENZVERZEICHNIS, IDC_SYNC_CMDZIELVERZEICHNIS})
-        SendMessageA(Item(id), BM_SETIMAGE, IMAGE_BITMAP,
-                     reinterpret_cast<LPARAM>(bmpOrdner.get()));
-
+        platform::SetButtonPicture(Item(id), icoOrdner.get());
     SetItemText(IDC_SYNC_TXTREFERENZVERZEICHNIS, ReadSetting(SettingReference));
     SetItemText(IDC_SYNC_TXTZIELVERZEICHNIS, ReadSetting(SettingTarget));
 }
@@ -106,7 +102,10 @@ void frmSynchronizer::PickFolder(int box) {
     cOrdner.options = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
     cOrdner.RootDir = 0;
     std::string picked = cOrdner.BrowseForFolder();
-    if (!picked.empty() && Hwnd()) SetItemText(box, picked);
+    if (picked.empty() || !Hwnd()) return;
+    SetItemText(box, picked);
+    // On to the box that got the path, so that Enter reaches the start button.
+    SendMessageA(Hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(box)), TRUE);
 }
 
 void frmSynchronizer::cmdReferenzVerzeichnis_Click() {

@@ -78,5 +78,5 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
 
     platform::GdiObject fntÜberschrift;
     platform::GdiObject brsHintergrund;
-    platform::GdiObject bmpOrdner;
+    platform::IconHandle icoOrdner; // the picture of both pick buttons
 };
