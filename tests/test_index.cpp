@@ -107,6 +107,31 @@ class IndexWindow : public AppTest {
             s += l + "\r\n";
         return s;
     }
+    // The lines in the order the index is written in (a sorted list box's).
+    static std::string SortedLines(const std::vector<std::string>& v) {
+        platform::CaseTable cases;
+        std::vector<Fund> order;
+        for (const auto& e : v)
+            order.push_back(MakeFund(e));
+        SortUnique(order, cases);
+        std::vector<std::string> sorted;
+        for (const auto& o : order)
+            sorted.push_back(o.text);
+        return Lines(sorted);
+    }
+    static std::vector<std::string> IndexLines(const std::string& bytes) {
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+            lines.push_back(bytes.substr(at, end - at));
+        return lines;
+    }
+    void Build(frmIndex* f, const std::vector<std::string>& rows, bool hinzufuegen = false) {
+        for (const auto& r : rows)
+            Check(f, RowOf(f, r));
+        if (hinzufuegen) Click(f->Item(IDC_INDEX_CHKLOESCHEN));
+        Click(f->Item(IDC_INDEX_CMDSUCHEN));
+        ExpectIdle(f);
+    }
 
     Shares net;
     TempDir tree1, tree2;
@@ -233,7 +258,7 @@ TEST_F(IndexWindow, BuildFindingNothingLeavesAnEmptyIndex) {
     WriteIndex("Q:\\a.mp3\r\n");
     frmIndex* f = Open();
     Check(f, RowOf(f, Row(0)));
-    Check(f, RowOf(f, "\\\\SERVER\\Musik")); // cannot be walked: no finds, no harm
+    Check(f, RowOf(f, "\\\\SERVER\\Musik")); // cannot be read: named, and it had no lines
     Click(f->Item(IDC_INDEX_CMDSUCHEN));
     ExpectIdle(f);
     EXPECT_TRUE(FileExists(IndexPath()));
@@ -336,22 +361,126 @@ TEST_F(IndexWindow, AddingToTheIndexKeepsEarlierLinesSortedEachPathOnce) {
     Click(f->Item(IDC_INDEX_CMDSUCHEN));
     EXPECT_EQ(Results(f), (std::vector<std::string>{a + "Beide.mp3", a + "Neu.mp3"}));
     // The new spelling of a path found again wins.
-    std::vector<std::string> expected = {a + "Beide.mp3", a + "Neu.mp3", "Q:\\Anfang.m3u",
-                                         "Q:\\Zuletzt.mp3"};
-    platform::CaseTable cases;
-    std::vector<Fund> order;
-    for (const auto& e : expected)
-        order.push_back(MakeFund(e));
-    SortUnique(order, cases);
-    expected.clear();
-    for (const auto& o : order)
-        expected.push_back(o.text);
-    EXPECT_EQ(ReadFile(IndexPath()), Lines(expected));
+    EXPECT_EQ(ReadFile(IndexPath()),
+              SortedLines({a + "Beide.mp3", a + "Neu.mp3", "Q:\\Anfang.m3u", "Q:\\Zuletzt.mp3"}));
 
     // Unchecked again, the index is replaced.
     Click(f->Item(IDC_INDEX_CHKLOESCHEN));
     Click(f->Item(IDC_INDEX_CMDSUCHEN));
     EXPECT_EQ(ReadFile(IndexPath()), a + "Beide.mp3\r\n" + a + "Neu.mp3\r\n");
+}
+
+TEST_F(IndexWindow, AddingReplacesTheLinesOfTheWalkedSourcesOnly) {
+    WriteFile(Tree(0) / "neu.mp3", "x");
+    WriteFile(Tree(1) / "bleibt.mp3", "x");
+    const std::string a = Root(0), b = Root(1);
+    platform::CaseTable cases;
+    // A sibling folder whose name starts with the walked one's is no part of it.
+    const std::string sibling = Tree(0).Path() + "x\\y.mp3";
+    WriteIndex(Lines({a + "weg.mp3", cases.Upper(std::string_view(a + "Auch weg.mp3")),
+                      a + "Ordner\\weg.m3u", a + "neu.mp3", b + "bleibt.mp3",
+                      b + "weg, aber nicht gesucht.mp3", sibling, "Q:\\anderswo.mp3"}));
+    frmIndex* f = Open();
+    Build(f, {Row(0)}, true);
+    EXPECT_EQ(ReadFile(IndexPath()),
+              SortedLines({a + "neu.mp3", b + "bleibt.mp3", b + "weg, aber nicht gesucht.mp3",
+                           sibling, "Q:\\anderswo.mp3"}));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(IndexWindow, ASourceThatCannotBeReadIsNamedAndKeepsItsLines) {
+    const std::string musik = "\\\\SERVER\\Musik", hoer = "\\\\SERVER\\Hörbücher";
+    net.names.push_back(hoer);
+    WriteFile(Tree(0) / "neu.mp3", "x");
+    const std::string a = Root(0);
+    const std::string earlier =
+        Lines({musik + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u", hoer + "\\Kapitel 1.mp3",
+               a + "weg.mp3", "Q:\\anderswo.mp3"});
+    const std::string kept = "Ihre bisherigen Einträge bleiben im Index erhalten.";
+    struct Case {
+        bool hinzufuegen;
+        std::vector<std::string> unreadable;
+        std::vector<std::string> lines;
+        std::string message;
+    } cases[] = {
+        {false,
+         {musik},
+         {a + "neu.mp3", musik + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u"},
+         "Diese Quelle konnte nicht gelesen werden:\r\n" + musik + "\r\n" + kept},
+        {true,
+         {musik},
+         {a + "neu.mp3", musik + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u",
+          hoer + "\\Kapitel 1.mp3", "Q:\\anderswo.mp3"},
+         "Diese Quelle konnte nicht gelesen werden:\r\n" + musik + "\r\n" + kept},
+        {false,
+         {musik, hoer},
+         {a + "neu.mp3", musik + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u",
+          hoer + "\\Kapitel 1.mp3"},
+         "Diese Quellen konnten nicht gelesen werden:\r\n" + musik + "\r\n" + hoer + "\r\n" + kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message + (c.hinzufuegen ? " (adding)" : ""));
+        WriteIndex(earlier);
+        boxes.calls.clear();
+        frmIndex* f = Open();
+        std::vector<std::string> rows = c.unreadable;
+        rows.push_back(Row(0));
+        Build(f, rows, c.hinzufuegen);
+        EXPECT_EQ(ReadFile(IndexPath()), SortedLines(c.lines));
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls[0].text, c.message);
+        EXPECT_EQ(boxes.calls[0].title, "Klingwerk");
+        EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+        EXPECT_EQ(boxes.calls[0].owner, f->Hwnd());
+        App::Get().CloseAllForTests();
+    }
+
+    // An earlier index that cannot be read is not replaced by one without
+    // those lines.
+    WriteIndex(earlier);
+    boxes.calls.clear();
+    HANDLE lock =
+        CreateFileA(IndexPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    Build(Open(), {musik, Row(0)});
+    CloseHandle(lock);
+    EXPECT_EQ(ReadFile(IndexPath()), earlier);
+    EXPECT_EQ(
+        boxes.Texts(),
+        (std::vector<std::string>{
+            "Der Index konnte nicht geschrieben werden.\r\nDer bisherige Index bleibt erhalten.",
+            "Diese Quelle konnte nicht gelesen werden:\r\n" + musik + "\r\n" + kept}));
+}
+
+TEST_F(IndexWindow, NamesOutsideTheCodePageGiveLinesThatNameFiles) {
+    ASSERT_TRUE(MakeWideFolder(Tree(0).Path(), L"\x0395\x03BB\x03BB\x03AC\x03B4\x03B1"));
+    ASSERT_TRUE(MakeWideFile(Tree(0).Path(), L"\x0395\x03BB\x03BB\x03AC\x03B4\x03B1\\Lied.mp3"));
+    ASSERT_TRUE(MakeWideFile(Tree(0).Path(), L"\x042F\x0440\x043E\x0441\x0442\x044C.mp3"));
+    WriteFile(Tree(0) / "Ärzte.mp3", "x");
+    WriteIndex("");
+    frmMain* m = StartMain();
+    frmIndex* f = Open();
+    Build(f, {Row(0)});
+    const auto lines = IndexLines(ReadFile(IndexPath()));
+    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+    for (const auto& l : lines)
+        EXPECT_NE(GetFileAttributesA(l.c_str()), INVALID_FILE_ATTRIBUTES) << l;
+
+    // A date search over that index runs to its end.
+    Click(m->Item(IDC_MAIN_CHKDATUM));
+    Click(m->Item(IDC_MAIN_CMDSUCHEN));
+    EXPECT_TRUE(boxes.calls.empty()) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_EQ(Text(m->Item(IDC_MAIN_LBLSUCHERGEBNISSE)),
+              "Suchergebnisse : 3 MP3s und 0 M3Us gefunden");
+}
+
+TEST_F(IndexWindow, AFolderLinkThatLeadsBackGivesEachFileOnce) {
+    WriteFile(Tree(0) / "Pop\\a.mp3", "x");
+    WriteFile(Tree(0) / "Pop\\b.mp3", "x");
+    ASSERT_TRUE(MakeLink(Tree(0) / "Pop\\zurueck", ".."));
+    frmIndex* f = Open();
+    Build(f, {Row(0)});
+    EXPECT_EQ(ReadFile(IndexPath()), Lines({Root(0) + "Pop\\a.mp3", Root(0) + "Pop\\b.mp3"}));
 }
 
 TEST_F(IndexWindow, FailedWriteKeepsTheOldIndexAndSaysSo) {

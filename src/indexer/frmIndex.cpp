@@ -44,6 +44,34 @@ void FillRow(const DRAWITEMSTRUCT& di, const RECT& area, bool selected) {
     SetTextColor(di.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
 }
 
+// A source's folder text as the walk names it: ending in "\".
+std::string Normalised(std::string folder) {
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+// Whether the index line lies below one of the folders (each ending in "\"),
+// without regard to case.
+bool Unter(std::string_view line, const std::vector<std::string>& folders,
+           const platform::CaseTable& cases) {
+    for (const std::string& f : folders) {
+        if (line.size() < f.size()) continue;
+        size_t i = 0;
+        while (i < f.size() && cases.Upper(line[i]) == cases.Upper(f[i]))
+            ++i;
+        if (i == f.size()) return true;
+    }
+    return false;
+}
+
+std::string NichtLesbarText(const std::vector<std::string>& quellen) {
+    std::string text = quellen.size() == 1 ? "Diese Quelle konnte nicht gelesen werden:\r\n"
+                                           : "Diese Quellen konnten nicht gelesen werden:\r\n";
+    for (const std::string& q : quellen)
+        text += q + "\r\n";
+    return text + "Ihre bisherigen Einträge bleiben im Index erhalten.";
+}
+
 } // namespace
 
 frmIndex::~frmIndex() {
@@ -244,33 +272,54 @@ void frmIndex::Build() {
     bolBaut = true;
     SetItemText(IDC_INDEX_CMDSUCHEN, "Abbrechen");
     lngGezeigt = GetTickCount();
+    // The walked sources, each as the walk names its folder (ending in "\"):
+    // read to the end, or not readable at their root (an offline share, a
+    // drive that is not ready). Folders below a root that refuse listing are
+    // left alone: every drive root has some.
+    std::vector<std::string> gelesen, nichtLesbar, nichtLesbarZeilen;
     const LRESULT rows = SendMessageA(Item(IDC_INDEX_LSTLAUFWERKE), LB_GETCOUNT, 0, 0);
     for (LRESULT row = 0; row < rows && Current(lauf); ++row) {
         if (!Checked(static_cast<int>(row))) continue;
+        const std::string zeile = RowText(Item(IDC_INDEX_LSTLAUFWERKE), static_cast<int>(row));
+        std::string folder = zeile;
+        const std::string root = Normalised(zeile);
+        bool lesbar = true;
         auto suche = clsSuche::Neu();
         cSuche.Set(suche, {[this](const std::string& p, const std::string& n) {
                                cSuche_DateiGefunden(p, n);
                            },
-                           nullptr});
+                           nullptr,
+                           [&lesbar, &root](const std::string& strVerzeichnis) {
+                               if (strVerzeichnis == root) lesbar = false;
+                           }});
         suche->strSuchmuster = kMuster;
         suche->bolCaseSensitive = false;
         suche->bolIncludeSubDirs = true;
-        std::string folder = RowText(Item(IDC_INDEX_LSTLAUFWERKE), static_cast<int>(row));
         suche->Suchen(folder);
         if (cSuche.get() == suche.get()) cSuche.Drop();
+        if (!Current(lauf)) break;
+        if (lesbar) {
+            gelesen.push_back(root);
+        } else {
+            nichtLesbar.push_back(root);
+            nichtLesbarZeilen.push_back(zeile);
+        }
     }
-    if (Current(lauf)) {
+    const bool fertig = Current(lauf);
+    if (fertig) {
         ShowFinds();
         const int count = static_cast<int>(rows);
         bool anyChecked = false;
         for (int row = 0; row < count && !anyChecked; ++row)
             anyChecked = Checked(row);
-        if (anyChecked) WriteIndex();
+        if (anyChecked) WriteIndex(gelesen, nichtLesbar);
         bolBaut = false;
         SetItemText(IDC_INDEX_LBLSTATUS, "bereit");
         SetItemText(IDC_INDEX_CMDSUCHEN, "&Suchen");
     }
     if (auto* m = App::Get().Main()) m->CountMP3s();
+    if (fertig && Hwnd() && !nichtLesbarZeilen.empty())
+        platform::InfoBox(Hwnd(), NichtLesbarText(nichtLesbarZeilen));
 }
 
 void frmIndex::cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName) {
@@ -309,28 +358,35 @@ void frmIndex::ShowFinds() {
     lngZeigeDauer = lngGezeigt - start;
 }
 
-void frmIndex::WriteIndex() {
+void frmIndex::WriteIndex(const std::vector<std::string>& gelesen,
+                          const std::vector<std::string>& nichtLesbar) {
     const std::string path = IndexFilePath();
     const bool hinzufuegen =
         SendMessageA(Item(IDC_INDEX_CHKLOESCHEN), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool frueherBehalten = hinzufuegen || !nichtLesbar.empty();
     std::vector<Fund> lines;
     bool ok = true;
-    if (hinzufuegen) {
-        // Keep the earlier lines; the new finds win where a path is in both.
+    if (frueherBehalten) {
+        // The earlier lines below a source that could not be read stay; so,
+        // when adding, do those below sources not walked this time. The new
+        // finds win where a path is in both.
         platform::CaseTable cases;
+        auto behalten = [&](std::string_view line) {
+            return Unter(line, nichtLesbar, cases) || (hinzufuegen && !Unter(line, gelesen, cases));
+        };
         std::vector<Fund> earlier;
         IndexReader reader(path);
         ok = reader.OpenStatus() != IndexReader::Status::Failed;
         std::string_view line;
         while (ok && reader.Next(line))
-            if (!line.empty()) earlier.push_back(MakeFund(std::string(line), 1));
+            if (!line.empty() && behalten(line)) earlier.push_back(MakeFund(std::string(line), 1));
         ok = ok && !reader.Failed();
         reader.Close();
         SortUnique(earlier, cases);
         std::vector<Fund> finds(funde.Rows());
         lines = MergeUnique(std::move(earlier), std::move(finds), cases);
     }
-    ok = ok && WriteLinesWhole(path, hinzufuegen ? lines : funde.Rows());
+    ok = ok && WriteLinesWhole(path, frueherBehalten ? lines : funde.Rows());
     if (!ok)
         platform::InfoBox(Hwnd(), "Der Index konnte nicht geschrieben werden.\r\n"
                                   "Der bisherige Index bleibt erhalten.");

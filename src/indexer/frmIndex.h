@@ -7,6 +7,7 @@
 #include "search/clsSuche.h"
 
 #include <string>
+#include <vector>
 
 class frmIndex : public platform::DialogWindow<frmIndex> {
     friend class platform::DialogWindow<frmIndex>;
@@ -41,7 +42,11 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
     void ClearResults();
     // Sorts the finds so far into lstSuchergebnisse.
     void ShowFinds();
-    void WriteIndex();
+    // Writes the finds; keeps the earlier lines below the sources that could
+    // not be read and, when adding, those below sources not walked (gelesen:
+    // the walked sources that were read, each ending in "\").
+    void WriteIndex(const std::vector<std::string>& gelesen,
+                    const std::vector<std::string>& nichtLesbar);
     void DrawLaufwerk(const DRAWITEMSTRUCT& di) const;
     void DrawErgebnis(const DRAWITEMSTRUCT& di) const;
 
