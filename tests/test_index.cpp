@@ -272,6 +272,10 @@ TEST_F(IndexWindow, CancelStopsTheBuildAndKeepsThePreviousIndex) {
         snprintf(name, sizeof name, "Ordner\\Lied%d.mp3", i);
         WriteFile(Tree(0) / name, "x");
     }
+    // The second source has ten entries of its own: a walk of it after the
+    // cancel would come to a point at each.
+    for (int i = 0; i < 10; ++i)
+        WriteFile(Tree(1) / ("Zweite" + std::to_string(i) + ".mp3"), "x");
     WriteIndex("Q:\\alt.mp3\r\n");
     frmMain* m = StartMain();
     frmIndex* f = Open();
@@ -280,7 +284,7 @@ TEST_F(IndexWindow, CancelStopsTheBuildAndKeepsThePreviousIndex) {
     HWND cmd = f->Item(IDC_INDEX_CMDSUCHEN);
     // At the walk's first entry the window shows the build, and the user
     // clicks again. A walk that ran on would come to a point at every further
-    // entry.
+    // entry, of the first source or of the second.
     std::string status, button;
     const int more = PointsAfterFirst([&] { Click(cmd); },
                                       [&] {
@@ -298,8 +302,8 @@ TEST_F(IndexWindow, CancelStopsTheBuildAndKeepsThePreviousIndex) {
 
     // Another click after the cancel builds as usual.
     Click(cmd);
-    EXPECT_EQ(Results(f).size(), 50u);
-    EXPECT_EQ(Text(m->Item(IDC_MAIN_LBLSUCHBEGRIFF)), "Suchen unter 50 MP3s und 0 M3Us");
+    EXPECT_EQ(Results(f).size(), 60u);
+    EXPECT_EQ(Text(m->Item(IDC_MAIN_LBLSUCHBEGRIFF)), "Suchen unter 60 MP3s und 0 M3Us");
 }
 
 TEST_F(IndexWindow, ANewBuildStartedRightAfterACancelRunsInsideTheOldOne) {
@@ -368,6 +372,15 @@ TEST_F(IndexWindow, AddingToTheIndexKeepsEarlierLinesSortedEachPathOnce) {
     Click(f->Item(IDC_INDEX_CHKLOESCHEN));
     Click(f->Item(IDC_INDEX_CMDSUCHEN));
     EXPECT_EQ(ReadFile(IndexPath()), a + "Beide.mp3\r\n" + a + "Neu.mp3\r\n");
+}
+
+TEST_F(IndexWindow, AddingToANewIndexWritesTheFindsWithoutAMessage) {
+    WriteFile(Tree(0) / "a.mp3", "x");
+    frmIndex* f = Open();
+    ASSERT_FALSE(FileExists(IndexPath()));
+    Build(f, {Row(0)}, true);
+    EXPECT_EQ(ReadFile(IndexPath()), Root(0) + "a.mp3\r\n");
+    EXPECT_TRUE(boxes.calls.empty());
 }
 
 TEST_F(IndexWindow, AddingReplacesTheLinesOfTheWalkedSourcesOnly) {
