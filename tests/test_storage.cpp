@@ -302,3 +302,68 @@ TEST_F(SettingsFile, GarbageFileReadsAndWritesSoundly) {
     EXPECT_EQ(ReadSetting(SettingPlayer), "C:\\winamp.exe");
     EXPECT_EQ(ReadSetting(SettingTarget), "D:\\Ziel");
 }
+
+TEST_F(SettingsFile, ASoundWriteKeepsEveryKeyAndWhatElseTheFileHolds) {
+    const std::string longValue(1500, 'v');
+    const std::string byHand = "; Kommentar\r\n"
+                               "[Allgemein]\r\n"
+                               "WinAmpPfad = \"C:\\Programme\\Winamp\\winamp.exe\" \r\n"
+                               "ohne Wert\r\n"
+                               "[Synchronizer]\r\n"
+                               "Referenzverzeichnis=" +
+                               longValue +
+                               "\r\n"
+                               "Zielverzeichnis=D:\\Ziel\r\n"
+                               "[Fremd]\r\n"
+                               "x=1\r\n";
+    struct Case {
+        int id;
+        std::string value, readBack;
+    } cases[] = {
+        {SettingTarget, "E:\\Neues Ziel", "E:\\Neues Ziel"},
+        {SettingTarget, "  E:\\mit Blanks  ", "E:\\mit Blanks"},
+        {SettingTarget, "\"E:\\in Anführung\"", "E:\\in Anführung"},
+        {SettingTarget, "", ""},
+        {SettingReference, std::string(1200, 'w'), std::string(999, 'w')},
+        {SettingPlayer, "C:\\Programme\\Winamp\\winamp.exe", "C:\\Programme\\Winamp\\winamp.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        WriteFile(Ini(), byHand);
+        EXPECT_TRUE(WriteSetting(c.id, c.value));
+        EXPECT_EQ(ReadSetting(c.id), c.readBack);
+        const std::string text = ReadFile(Ini());
+        EXPECT_NE(text.find("; Kommentar"), std::string::npos);
+        EXPECT_NE(text.find("ohne Wert"), std::string::npos);
+        EXPECT_NE(text.find("[Fremd]\r\nx=1"), std::string::npos);
+        // The keys not written are as they were.
+        if (c.id != SettingPlayer) {
+            EXPECT_EQ(ReadSetting(SettingPlayer), "C:\\Programme\\Winamp\\winamp.exe");
+        }
+        if (c.id != SettingReference) {
+            EXPECT_NE(text.find("Referenzverzeichnis=" + longValue + "\r\n"), std::string::npos);
+        }
+        if (c.id != SettingTarget) {
+            EXPECT_EQ(ReadSetting(SettingTarget), "D:\\Ziel");
+        }
+        EXPECT_FALSE(FileExists(Ini() + ".tmp"));
+    }
+}
+
+TEST_F(SettingsFile, AWriteThatCannotBeMadeLeavesTheFileAsItWas) {
+    const std::string before = "[Allgemein]\r\nWinAmpPfad=C:\\alt.exe\r\n";
+    WriteFile(Ini(), before);
+    // Where the copy would go, a folder is in the way.
+    ASSERT_TRUE(CreateDirectoryA((Ini() + ".tmp").c_str(), nullptr));
+    EXPECT_FALSE(WriteSetting(SettingPlayer, "C:\\neu.exe"));
+    RemoveDirectoryA((Ini() + ".tmp").c_str());
+    EXPECT_EQ(ReadFile(Ini()), before);
+    // Another program holds the file.
+    HANDLE lock = CreateFileA(Ini().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(WriteSetting(SettingPlayer, "C:\\neu.exe"));
+    CloseHandle(lock);
+    EXPECT_EQ(ReadFile(Ini()), before);
+    EXPECT_FALSE(FileExists(Ini() + ".tmp"));
+    EXPECT_EQ(ReadSetting(SettingPlayer), "C:\\alt.exe");
+}

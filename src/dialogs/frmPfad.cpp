@@ -59,7 +59,12 @@ void frmPfad::cmdMP3Player_Click() {
 }
 
 void frmPfad::cmdOk_Click() {
-    WriteSetting(SettingPlayer, ItemText(IDC_PFAD_TXTMP3PLAYER));
+    if (!WriteSetting(SettingPlayer, ItemText(IDC_PFAD_TXTMP3PLAYER))) {
+        // The window stays open with the typed path, so that nothing is lost.
+        platform::InfoBox(Hwnd(), "Die Einstellung konnte nicht gespeichert werden.\r\n"
+                                  "Die bisherige Einstellung bleibt erhalten.");
+        return;
+    }
     DestroyWindow(Hwnd());
 }
 
