@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 
 namespace kwtest {
 
@@ -268,6 +270,38 @@ bool MakeWideFile(const std::string& folder, const wchar_t* name, const std::str
 
 bool MakeWideFolder(const std::string& folder, const wchar_t* name) {
     return CreateDirectoryW((Wide(folder) + L"\\" + name).c_str(), nullptr) != FALSE;
+}
+
+DWORD ScriptedShares::OpenEnum(DWORD, DWORD, DWORD, NETRESOURCEA* res, HANDLE* handle) {
+    if (res) return ERROR_ACCESS_DENIED;
+    *handle = reinterpret_cast<HANDLE>(1);
+    done_ = false;
+    return NO_ERROR;
+}
+
+DWORD ScriptedShares::EnumResource(HANDLE, DWORD* count, void* buffer, DWORD* size) {
+    if (done_) return ERROR_NO_MORE_ITEMS;
+    size_t need = names.size() * sizeof(NETRESOURCEA);
+    for (const auto& n : names)
+        need += n.size() + 1;
+    if (*size < need) return ERROR_MORE_DATA;
+    auto* r = static_cast<NETRESOURCEA*>(buffer);
+    char* text = reinterpret_cast<char*>(r + names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        r[i] = NETRESOURCEA{};
+        r[i].dwDisplayType = RESOURCEDISPLAYTYPE_SHARE;
+        r[i].lpRemoteName = text;
+        std::memcpy(text, names[i].c_str(), names[i].size() + 1);
+        text += names[i].size() + 1;
+    }
+    *count = static_cast<DWORD>(names.size());
+    done_ = true;
+    return NO_ERROR;
+}
+
+BOOL ScriptedShares::ComputerName(char* buffer, DWORD* size) {
+    snprintf(buffer, *size, "MEDIA");
+    return TRUE;
 }
 
 MessageBoxRecorder::MessageBoxRecorder() {

@@ -64,6 +64,20 @@ void RemoveLink(const std::string& link);
 // The same path by way of drive Z:, which Wine maps to the Unix root.
 std::string ZPath(const std::string& path);
 
+// A network whose shares are the given folder texts, all in one enumeration;
+// this computer is MEDIA.
+class ScriptedShares : public platform::Network {
+  public:
+    std::vector<std::string> names;
+    DWORD OpenEnum(DWORD, DWORD, DWORD, NETRESOURCEA* res, HANDLE* handle) override;
+    DWORD EnumResource(HANDLE, DWORD* count, void* buffer, DWORD* size) override;
+    DWORD CloseEnum(HANDLE) override { return NO_ERROR; }
+    BOOL ComputerName(char* buffer, DWORD* size) override;
+
+  private:
+    bool done_ = false;
+};
+
 // Records every message box and answers it (IDOK unless told otherwise).
 class MessageBoxRecorder {
   public:

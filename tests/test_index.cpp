@@ -8,50 +8,10 @@
 #include "res/resource.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace kwtest;
 
 namespace {
-
-// A network whose shares are the given folder texts, all in one enumeration.
-class Shares : public platform::Network {
-  public:
-    std::vector<std::string> names;
-    DWORD OpenEnum(DWORD, DWORD, DWORD, NETRESOURCEA* res, HANDLE* handle) override {
-        if (res) return ERROR_ACCESS_DENIED;
-        *handle = reinterpret_cast<HANDLE>(1);
-        done_ = false;
-        return NO_ERROR;
-    }
-    DWORD EnumResource(HANDLE, DWORD* count, void* buffer, DWORD* size) override {
-        if (done_) return ERROR_NO_MORE_ITEMS;
-        size_t need = names.size() * sizeof(NETRESOURCEA);
-        for (const auto& n : names)
-            need += n.size() + 1;
-        if (*size < need) return ERROR_MORE_DATA;
-        auto* r = static_cast<NETRESOURCEA*>(buffer);
-        char* text = reinterpret_cast<char*>(r + names.size());
-        for (size_t i = 0; i < names.size(); ++i) {
-            r[i] = NETRESOURCEA{};
-            r[i].dwDisplayType = RESOURCEDISPLAYTYPE_SHARE;
-            r[i].lpRemoteName = text;
-            std::memcpy(text, names[i].c_str(), names[i].size() + 1);
-            text += names[i].size() + 1;
-        }
-        *count = static_cast<DWORD>(names.size());
-        done_ = true;
-        return NO_ERROR;
-    }
-    DWORD CloseEnum(HANDLE) override { return NO_ERROR; }
-    BOOL ComputerName(char* buffer, DWORD* size) override {
-        snprintf(buffer, *size, "MEDIA");
-        return TRUE;
-    }
-
-  private:
-    bool done_ = false;
-};
 
 // The index builder over real folders: the scripted network offers two
 // temporary trees as shares of SERVER, besides one share of this computer and
@@ -133,7 +93,7 @@ class IndexWindow : public AppTest {
         ExpectIdle(f);
     }
 
-    Shares net;
+    ScriptedShares net;
     TempDir tree1, tree2;
 };
 

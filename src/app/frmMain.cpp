@@ -188,6 +188,9 @@ LRESULT CALLBACK frmMain::picSymbol_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 }
 
 void frmMain::picSymbol_MouseMove(int x) {
+    // While a box is open the program takes no input; the shell sends the
+    // icon's clicks all the same.
+    if (platform::MessageBoxOpen()) return;
     // One logical unit of the box is one pixel: x is the mouse message itself.
     switch (x) {
     case WM_LBUTTONDOWN:
