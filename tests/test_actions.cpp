@@ -133,10 +133,11 @@ TEST_F(SendToPlayer, AMissingPlayerIsReportedAndTheSelectionStays) {
         std::string setting;
         std::vector<int> selection;
     } cases[] = {
-        {"", {}},
-        {"", {2, 4}},
-        {"C:\\Nirgends\\winamp.exe", {2, 4}},
+        {"", {}},      {"", {2, 4}}, {"C:\\Nirgends\\winamp.exe", {2, 4}},
+        {"", {3}}, // the folder of the player: set below
+        {"C:\\", {3}},
     };
+    cases[3].setting = dir / "Mein Player"; // a folder is no player
     for (const Case& k : cases) {
         SCOPED_TRACE(k.setting);
         boxes.calls.clear();

@@ -182,7 +182,9 @@ frmMain::~frmMain() {
 
 void frmMain::cmdHinzufügen_Click() {
     const std::string strPlayer = ReadSetting(SettingPlayer);
-    if (!PathExists(strPlayer)) {
+    // A folder is no player: starting it would open a folder window.
+    const DWORD attr = PathAttributes(strPlayer);
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) {
         platform::InfoBox(Hwnd(), "MP3-Player nicht gefunden.\r\n"
                                   "Bitte unter Datei --> Optionen einstellen");
         return;

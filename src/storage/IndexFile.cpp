@@ -29,14 +29,18 @@ std::string PathToTest(const std::string& text, const platform::CaseTable& cases
     return lower;
 }
 
-bool PathExists(const std::string& text) {
+DWORD PathAttributes(const std::string& text) {
     platform::CaseTable cases;
     std::string path = PathToTest(text, cases);
     // No "insert a disk" box for an empty drive: the answer is just false.
     UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     DWORD attr = GetFileAttributesA(path.c_str());
     SetErrorMode(old);
-    return attr != INVALID_FILE_ATTRIBUTES;
+    return attr;
+}
+
+bool PathExists(const std::string& text) {
+    return PathAttributes(text) != INVALID_FILE_ATTRIBUTES;
 }
 
 namespace {

@@ -22,6 +22,9 @@ std::string_view DisplayName(std::string_view line);
 // letter with a colon, stands for that drive's root; anything else is taken
 // lower-cased.
 std::string PathToTest(const std::string& text, const platform::CaseTable& cases);
+// The attributes the file system reports for the path PathExists asks about,
+// or INVALID_FILE_ATTRIBUTES.
+DWORD PathAttributes(const std::string& text);
 // True when the file system can report attributes for the text.
 bool PathExists(const std::string& text);
 
