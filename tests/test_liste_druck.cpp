@@ -209,6 +209,49 @@ TEST_F(MP3ListPrint, NoUsablePrinterIsReported) {
     EXPECT_FALSE(FileExists(dir / "text.txt"));
 }
 
+namespace {
+
+// While it lives, the spooler's folder of print jobs is a file: the spooler
+// cannot make the job, and a document cannot be started on any printer.
+class SpoolFolderBlocked {
+  public:
+    SpoolFolderBlocked() {
+        char system[MAX_PATH];
+        GetSystemDirectoryA(system, MAX_PATH);
+        folder_ = std::string(system) + "\\spool\\printers";
+        moved_ = MoveFileA(folder_.c_str(), (folder_ + ".weg").c_str()) != FALSE;
+        if (moved_) WriteFile(folder_, "");
+    }
+    ~SpoolFolderBlocked() {
+        if (!moved_) return;
+        DeleteFileA(folder_.c_str());
+        MoveFileA((folder_ + ".weg").c_str(), folder_.c_str());
+    }
+    bool Blocked() const { return moved_; }
+
+  private:
+    std::string folder_;
+    bool moved_ = false;
+};
+
+} // namespace
+
+TEST_F(MP3ListPrint, ADocumentThatCannotBeStartedIsReportedAsSuch) {
+    WriteIndex("C:\\a.mp3\r\n");
+    frmListe* l = Open();
+    {
+        SpoolFolderBlocked blocked;
+        ASSERT_TRUE(blocked.Blocked());
+        Click(l->Item(IDC_LISTE_CMDDRUCKEN));
+    }
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Die Liste konnte nicht gedruckt werden."});
+    EXPECT_FALSE(FileExists(dir / "text.txt"));
+    // The printer is fine again.
+    Click(l->Item(IDC_LISTE_CMDDRUCKEN));
+    ASSERT_TRUE(WaitForDocuments(1));
+    EXPECT_NE(Printed().find("a.mp3"), std::string::npos);
+}
+
 TEST_F(MP3ListPrint, MoreThan32767RowsAreListedSavedAndPrinted) {
     constexpr int kRows = 33000;
     std::string index, saved;

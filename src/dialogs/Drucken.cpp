@@ -36,7 +36,8 @@ DruckErgebnis DruckeZeilen(const std::vector<std::string>& zeilen, const std::st
     DOCINFOA doc{};
     doc.cbSize = sizeof(doc);
     doc.lpszDocName = dokument.c_str();
-    if (StartDocA(dc.get(), &doc) <= 0) return DruckErgebnis::KeinDrucker;
+    // The printer is there; it did not take the document.
+    if (StartDocA(dc.get(), &doc) <= 0) return DruckErgebnis::Fehlgeschlagen;
 
     // A quarter inch of margin keeps the text off the edge of the printable area.
     const int randX = GetDeviceCaps(dc.get(), LOGPIXELSX) / 4;

@@ -7,7 +7,7 @@
 enum class DruckErgebnis {
     Gedruckt,       // one document sent, holding every line
     KeinDrucker,    // no default printer, or it cannot be opened
-    Fehlgeschlagen, // the printer took the document only in part or not at all
+    Fehlgeschlagen, // the document could not be started, or was taken only in part
 };
 
 // One document named `dokument`: one line per entry, a new page when a page is
