@@ -321,6 +321,17 @@ class TargetWindow {
 
 class DragOutForReal : public ResultActions {
   protected:
+    // A mouse button: its press, its flag in the key state, its virtual key.
+    struct Button {
+        const char* name;
+        UINT down;
+        WPARAM flag;
+        BYTE key;
+    };
+    static constexpr Button kLeft{"left", WM_LBUTTONDOWN, MK_LBUTTON, VK_LBUTTON};
+    static constexpr Button kRight{"right", WM_RBUTTONDOWN, MK_RBUTTON, VK_RBUTTON};
+    static constexpr Button kMiddle{"middle", WM_MBUTTONDOWN, MK_MBUTTON, VK_MBUTTON};
+
     POINT RowPoint(int row) const {
         RECT r;
         SendMessageA(List(), LB_GETITEMRECT, static_cast<WPARAM>(row),
@@ -333,23 +344,24 @@ class DragOutForReal : public ResultActions {
     // Press on a row, move the mouse by `distance` pixels, hold the button
     // for a few ticks of the drag loop, then release it (or press Esc). The
     // drag loop, when it starts, runs inside the move.
-    void PressAndMove(int row, int distance, bool escape = false) {
+    void PressAndMove(int row, int distance, bool escape = false, const Button& button = kLeft) {
         POINT p = RowPoint(row);
-        SetButton(true);
-        Mouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
+        SetButton(button.key, true);
+        Mouse(button.down, p, button.flag);
         escape_ = escape;
+        key_ = button.key;
         ticks_ = 0;
         self_ = this;
         UINT_PTR timer = SetTimer(nullptr, 0, 30, &DragOutForReal::Tick);
-        Mouse(WM_MOUSEMOVE, {p.x + distance, p.y}, MK_LBUTTON);
+        Mouse(WM_MOUSEMOVE, {p.x + distance, p.y}, button.flag);
         KillTimer(nullptr, timer);
-        SetButton(false);
+        SetButton(button.key, false);
         self_ = nullptr;
     }
-    static void SetButton(bool down) {
+    static void SetButton(BYTE key, bool down) {
         BYTE keys[256];
         GetKeyboardState(keys);
-        keys[VK_LBUTTON] = down ? 0x80 : 0;
+        keys[key] = down ? 0x80 : 0;
         SetKeyboardState(keys);
     }
     // Runs inside the drag loop.
@@ -358,10 +370,11 @@ class DragOutForReal : public ResultActions {
         if (self_->escape_)
             PostMessageA(self_->List(), WM_KEYDOWN, VK_ESCAPE, 0);
         else
-            SetButton(false);
+            SetButton(self_->key_, false);
     }
     static inline DragOutForReal* self_ = nullptr;
     bool escape_ = false;
+    BYTE key_ = VK_LBUTTON;
     int ticks_ = 0;
     TargetWindow target;
 };
@@ -405,5 +418,27 @@ TEST_F(DragOutForReal, ACancelledDragOrOneReleasedOverTheListChangesNothing) {
         PressAndMove(2, 40, escape);
         EXPECT_EQ(target.target.drops, 0);
         EXPECT_EQ(Selected(), (std::vector<int>{0, 2, 3}));
+    }
+}
+
+TEST_F(DragOutForReal, TheRightAndTheMiddleButtonDragAsWell) {
+    for (const Button& button : {kRight, kMiddle}) {
+        for (bool escape : {false, true}) {
+            SCOPED_TRACE(std::string(button.name) + (escape ? ", Esc" : ", released"));
+            SendMessageA(List(), LB_SETSEL, FALSE, -1);
+            Select({0, 1, 3}); // a press of these buttons selects nothing
+            target.target.drops = 0;
+            target.target.files.clear();
+            target.PutCursorOver();
+            PressAndMove(3, 40, escape, button);
+            if (escape) {
+                EXPECT_EQ(target.target.drops, 0);
+                EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 3}));
+            } else {
+                EXPECT_EQ(target.target.drops, 1);
+                EXPECT_EQ(target.target.files, (std::vector<std::string>{kPfade[0], kPfade[3]}));
+                EXPECT_EQ(Selected(), std::vector<int>{1});
+            }
+        }
     }
 }

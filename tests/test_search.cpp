@@ -32,9 +32,17 @@ TEST(Wildcard, TableOfCases) {
         {"ac", "a?c", false},
         {"a1c", "a#c", true},
         {"abc", "a#c", false},
+        {"0", "#", true},
+        {"9", "#", true},
+        {"/", "#", false}, // the codes just outside the digits
+        {":", "#", false},
         {"b", "[abc]", true},
         {"d", "[abc]", false},
         {"m", "[a-z]", true},
+        {"a", "[a-z]", true}, // a range holds both its ends
+        {"z", "[a-z]", true},
+        {"`", "[a-z]", false}, // the codes just outside it
+        {"{", "[a-z]", false},
         {"M", "[a-z]", false}, // literal characters compare by code: case counts
         {"-", "[a-]", true},   // a "-" at the end of a list is itself
         {"d", "[!abc]", true},

@@ -178,6 +178,22 @@ TEST_F(IndexSearch, MissingIndexEmptiesTheListAndKeepsTheCaption) {
     EXPECT_EQ(Caption(m), "Suchergebnisse : 1 MP3s und 0 M3Us gefunden");
 }
 
+TEST_F(IndexSearch, ALockedIndexEndsTheSearchWithoutABoxAndKeepsTheCaption) {
+    frmMain& m = StartWith({"D:\\a\\eins.mp3", "D:\\a\\zwei.m3u"});
+    Search(m, "\\a\\");
+    ASSERT_EQ(Caption(m), "Suchergebnisse : 1 MP3s und 1 M3Us gefunden");
+    // Another program holds the index and lets no one read it.
+    HANDLE lock =
+        CreateFileA(IndexPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    Search(m, "eins");
+    CloseHandle(lock);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(Caption(m), "Suchergebnisse : 1 MP3s und 1 M3Us gefunden");
+    EXPECT_TRUE(Rows(m).empty());
+    EXPECT_EQ(m.Pfade(), std::vector<std::string>{""});
+}
+
 TEST_F(IndexSearch, DateModeCutOffIsMonthsTimesThirtyDays) {
     struct File {
         std::string name;
