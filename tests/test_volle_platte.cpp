@@ -2,6 +2,7 @@
 #include "SyncSupport.h"
 
 #include "res/resource.h"
+#include "storage/Settings.h"
 
 using namespace kwtest;
 using V = std::vector<std::string>;
@@ -59,4 +60,25 @@ TEST_F(FullTarget, AFailedCopyLeavesNothingThatLooksCurrent) {
     EXPECT_EQ(Counters(), (V{"1", "0", "1", "0"}));
     EXPECT_EQ(ReadFile(target + "\\neu.mp3"), Bytes(300000, 'n'));
     EXPECT_EQ(ReadFile(target + "\\Pop\\alt.mp3"), Bytes(300000, 'r'));
+}
+
+TEST_F(FullTarget, AMirrorRunWhoseFoldersCannotBeStoredTellsAndGoesOn) {
+    // The program folder lies on the full drive; the run does not need the
+    // stored folders, so it goes on after the message.
+    const std::string programm = target + "\\Programm";
+    ASSERT_TRUE(CreateDirectoryA(programm.c_str(), nullptr));
+    platform::SetProgramFolderForTests(programm);
+    WriteFile(programm + "\\optionen.ini",
+              "[Synchronizer]\r\nReferenzverzeichnis=C:\\Alt\r\nZielverzeichnis=D:\\Alt\r\n");
+    const std::string before = ReadFile(programm + "\\optionen.ini");
+    WriteFile(ref / "a.mp3", "a");
+    {
+        DiskFiller filler(drive, 0);
+        Run(ref.Path(), ziel.Path());
+    }
+    EXPECT_EQ(boxes.Texts(), V{kEinstellungNichtGespeichert});
+    EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
+    EXPECT_EQ(ReadFile(ziel / "a.mp3"), "a");
+    EXPECT_EQ(ReadFile(programm + "\\optionen.ini"), before);
+    EXPECT_TRUE(Idle());
 }

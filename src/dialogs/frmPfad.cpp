@@ -61,8 +61,7 @@ void frmPfad::cmdMP3Player_Click() {
 void frmPfad::cmdOk_Click() {
     if (!WriteSetting(SettingPlayer, ItemText(IDC_PFAD_TXTMP3PLAYER))) {
         // The window stays open with the typed path, so that nothing is lost.
-        platform::InfoBox(Hwnd(), "Die Einstellung konnte nicht gespeichert werden.\r\n"
-                                  "Die bisherige Einstellung bleibt erhalten.");
+        platform::InfoBox(Hwnd(), kEinstellungNichtGespeichert);
         return;
     }
     DestroyWindow(Hwnd());

@@ -187,7 +187,7 @@ void frmSynchronizer::cmdStart_Click() {
     const bool gespeichert = WriteSetting(SettingReference, txtReferenz);
     if (!WriteSetting(SettingTarget, txtZiel) || !gespeichert) {
         // Told, and the run goes on: it does not need the stored folders.
-        platform::InfoBox(Hwnd(), "Die Einstellung konnte nicht gespeichert werden.");
+        platform::InfoBox(Hwnd(), kEinstellungNichtGespeichert);
         if (!Hwnd()) return;
     }
     SetItemText(IDC_SYNC_LBLSTATUS, "Verzeichnisprüfung");
