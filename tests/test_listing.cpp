@@ -2,7 +2,7 @@
 // cannot be listed, on real folders.
 #include "TestSupport.h"
 
-#include "platform/Listing.h"
+#include "platform/Files.h"
 #include "search/clsSuche.h"
 
 #include <algorithm>

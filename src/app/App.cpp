@@ -21,13 +21,9 @@ App& App::Get() {
 
 HWND App::Owner() {
     if (owner_ && IsWindow(owner_)) return owner_;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kOwnerClass;
-    RegisterClassA(&wc);
+    platform::RegisterWindowClass(kOwnerClass, DefWindowProcA);
     owner_ = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnerClass, "Klingwerk", WS_POPUP, 0, 0, 0, 0,
-                             nullptr, nullptr, wc.hInstance, nullptr);
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     return owner_;
 }
 
@@ -41,7 +37,8 @@ int App::Run() {
     INITCOMMONCONTROLSEX icc{sizeof(icc),
                              ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
-    OleInitialize(nullptr);
+    // Without OLE nothing can be dragged out of the result list; the rest works.
+    const platform::OleSession ole;
     StartMain();
     return platform::RunMessageLoop();
 }

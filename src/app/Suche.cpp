@@ -1,5 +1,7 @@
 #include "Suche.h"
 
+#include "platform/Files.h"
+
 #include <cstdlib>
 
 std::string SuchbegriffCaption(long mp3s, long m3us) {
@@ -43,12 +45,9 @@ bool NameMatcher::Matches(std::string_view line) const {
 ULONGLONG DateCutOff(long months) {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER u;
-    u.LowPart = now.dwLowDateTime;
-    u.HighPart = now.dwHighDateTime;
     const ULONGLONG perDay = 10000000ULL * 60 * 60 * 24;
     long long back = static_cast<long long>(months) * 30;
-    return u.QuadPart - static_cast<ULONGLONG>(back) * perDay;
+    return platform::FileTimeValue(now) - static_cast<ULONGLONG>(back) * perDay;
 }
 
 long MonthCount(const std::string& text) {

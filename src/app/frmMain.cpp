@@ -115,7 +115,7 @@ void frmMain::Form_Load() {
     SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icoSymbol.get()));
     SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icoKlein.get()));
 
-    fntSuchbegriff.reset(platform::MakeFont("MS Sans Serif", 975, false));
+    fntSuchbegriff = platform::MakeFont("MS Sans Serif", 975, false);
     SendMessageA(Item(IDC_MAIN_TXTSUCHBEGRIFF), WM_SETFONT,
                  reinterpret_cast<WPARAM>(fntSuchbegriff.get()), TRUE);
     brsGrau.reset(CreateSolidBrush(RGB(192, 192, 192)));
@@ -133,11 +133,7 @@ void frmMain::Form_Load() {
     CountMP3s();
 
     // 2. The hidden picture box that receives the icon's messages.
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &frmMain::picSymbol_Proc;
-    wc.hInstance = inst;
-    wc.lpszClassName = kSymbolClass;
-    RegisterClassA(&wc);
+    platform::RegisterWindowClass(kSymbolClass, &frmMain::picSymbol_Proc);
     picSymbol = CreateWindowExA(0, kSymbolClass, "", WS_CHILD, 0, 0, 0, 0, Hwnd(),
                                 reinterpret_cast<HMENU>(IDC_MAIN_PICSYMBOL), inst, this);
 

@@ -300,12 +300,10 @@ void frmMain::lstSuchergebnisse_StartDrag() {
     if (GetCapture() == Item(IDC_MAIN_LSTSUCHERGEBNISSE)) ReleaseCapture();
 
     auto keep = weak_from_this().lock(); // the drag loop runs window events
-    IDataObject* data = lstSuchergebnisse_DragData();
-    IDropSource* source = new clsDragQuelle(button);
+    const platform::ComPtr<IDataObject> data(lstSuchergebnisse_DragData());
+    const platform::ComPtr<IDropSource> source(new clsDragQuelle(button));
     DWORD effect = DROPEFFECT_NONE;
     // The target picks copy or move; the effect chosen is not looked at, and a
     // failure to start is ignored.
-    DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
-    source->Release();
-    data->Release();
+    DoDragDrop(data.get(), source.get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
 }

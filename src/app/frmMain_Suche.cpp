@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "app/Suche.h"
+#include "platform/Files.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 
@@ -17,14 +18,9 @@ bool LastWriteTime(const std::string& line, const platform::CaseTable& cases, UL
     // Only the drive forms (one or two characters) change the text asked about.
     const std::string path = line.size() <= 2 ? PathToTest(line, cases) : line;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    BOOL ok = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
-    SetErrorMode(old);
-    if (!ok) return false;
-    ULARGE_INTEGER u;
-    u.LowPart = data.ftLastWriteTime.dwLowDateTime;
-    u.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    time = u.QuadPart;
+    platform::NoDiskPrompts noPrompts;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    time = platform::FileTimeValue(data.ftLastWriteTime);
     return true;
 }
 

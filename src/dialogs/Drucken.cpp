@@ -23,6 +23,31 @@ HFONT MakePrinterFont(HDC dc) {
                        DEFAULT_PITCH | FF_SWISS, "Arial");
 }
 
+// The lines on as many pages as they need, in the font; false when a page or
+// a line was not taken.
+bool DruckeSeiten(HDC dc, HGDIOBJ font, const std::vector<std::string>& zeilen) {
+    // A quarter inch of margin keeps the text off the edge of the printable area.
+    const int randX = GetDeviceCaps(dc, LOGPIXELSX) / 4;
+    const int randY = GetDeviceCaps(dc, LOGPIXELSY) / 4;
+    const int seitenHoehe = GetDeviceCaps(dc, VERTRES) - randY;
+    if (StartPage(dc) <= 0) return false;
+    const platform::SelectedObject schrift(dc, font);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    const int zeilenHoehe = tm.tmHeight + tm.tmExternalLeading;
+    int y = randY;
+    for (const std::string& z : zeilen) {
+        if (y + zeilenHoehe > seitenHoehe && y > randY) {
+            if (EndPage(dc) <= 0 || StartPage(dc) <= 0) return false;
+            SelectObject(dc, font); // a new page may start with default objects
+            y = randY;
+        }
+        if (!TextOutA(dc, randX, y, z.c_str(), static_cast<int>(z.size()))) return false;
+        y += zeilenHoehe;
+    }
+    return EndPage(dc) > 0;
+}
+
 } // namespace
 
 DruckErgebnis DruckeZeilen(const std::vector<std::string>& zeilen, const std::string& dokument) {
@@ -39,30 +64,7 @@ DruckErgebnis DruckeZeilen(const std::vector<std::string>& zeilen, const std::st
     // The printer is there; it did not take the document.
     if (StartDocA(dc.get(), &doc) <= 0) return DruckErgebnis::Fehlgeschlagen;
 
-    // A quarter inch of margin keeps the text off the edge of the printable area.
-    const int randX = GetDeviceCaps(dc.get(), LOGPIXELSX) / 4;
-    const int randY = GetDeviceCaps(dc.get(), LOGPIXELSY) / 4;
-    const int seitenHoehe = GetDeviceCaps(dc.get(), VERTRES) - randY;
-    bool ok = StartPage(dc.get()) > 0;
-    HGDIOBJ alt = SelectObject(dc.get(), font.get());
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc.get(), &tm);
-    const int zeilenHoehe = tm.tmHeight + tm.tmExternalLeading;
-
-    int y = randY;
-    for (size_t i = 0; ok && i < zeilen.size(); ++i) {
-        if (y + zeilenHoehe > seitenHoehe && y > randY) {
-            ok = EndPage(dc.get()) > 0 && StartPage(dc.get()) > 0;
-            if (!ok) break;
-            SelectObject(dc.get(), font.get()); // a new page may start with default objects
-            y = randY;
-        }
-        const std::string& z = zeilen[i];
-        ok = TextOutA(dc.get(), randX, y, z.c_str(), static_cast<int>(z.size())) != FALSE;
-        y += zeilenHoehe;
-    }
-    if (ok) ok = EndPage(dc.get()) > 0;
-    SelectObject(dc.get(), alt);
+    const bool ok = DruckeSeiten(dc.get(), font.get(), zeilen);
     if (!ok) {
         AbortDoc(dc.get());
         return DruckErgebnis::Fehlgeschlagen;

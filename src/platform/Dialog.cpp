@@ -26,24 +26,21 @@ void CenterOnScreen(HWND wnd) {
     SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HFONT MakeFont(const char* face, int hundredthsOfPoint, bool bold) {
-    HDC screen = GetDC(nullptr);
-    int height = -MulDiv(hundredthsOfPoint, GetDeviceCaps(screen, LOGPIXELSY), 7200);
-    ReleaseDC(nullptr, screen);
-    return CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, face);
+GdiObject MakeFont(const char* face, int hundredthsOfPoint, bool bold) {
+    const WindowDC screen(nullptr);
+    const int height = -MulDiv(hundredthsOfPoint, GetDeviceCaps(screen.get(), LOGPIXELSY), 7200);
+    return GdiObject(CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face));
 }
 
 namespace {
 // The window's font selected into its screen context for the call.
 template <typename F> auto WithFont(HWND wnd, F f) {
-    HDC dc = GetDC(wnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(wnd, WM_GETFONT, 0, 0)));
-    auto r = f(dc);
-    SelectObject(dc, old);
-    ReleaseDC(wnd, dc);
-    return r;
+    const WindowDC dc(wnd);
+    const SelectedObject font(dc.get(),
+                              reinterpret_cast<HGDIOBJ>(SendMessageA(wnd, WM_GETFONT, 0, 0)));
+    return f(dc.get());
 }
 } // namespace
 
@@ -83,9 +80,7 @@ int PictureSize(int dpi) {
 }
 
 IconHandle LoadPicture(HWND wnd, int iconId) {
-    HDC dc = GetDC(wnd);
-    const int side = PictureSize(GetDeviceCaps(dc, LOGPIXELSY));
-    ReleaseDC(wnd, dc);
+    const int side = PictureSize(GetDeviceCaps(WindowDC(wnd).get(), LOGPIXELSY));
     return IconHandle(static_cast<HICON>(LoadImageA(
         GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconId), IMAGE_ICON, side, side, 0)));
 }

@@ -16,7 +16,7 @@ void SetText(HWND wnd, const std::string& text);
 // Moves a top-level window to the middle of the work area.
 void CenterOnScreen(HWND wnd);
 // A font of the given face and size (in hundredths of a point, 975 = 9.75 pt).
-HFONT MakeFont(const char* face, int hundredthsOfPoint, bool bold);
+GdiObject MakeFont(const char* face, int hundredthsOfPoint, bool bold);
 // The size of a text in the window's font.
 SIZE TextExtent(HWND wnd, std::string_view text);
 // The height of a line in the window's font.

@@ -54,10 +54,6 @@ struct IconTraits {
     static HICON invalid() { return nullptr; }
     static void close(HICON h) { DestroyIcon(h); }
 };
-struct MenuTraits {
-    static HMENU invalid() { return nullptr; }
-    static void close(HMENU h) { DestroyMenu(h); }
-};
 struct AccelTraits {
     static HACCEL invalid() { return nullptr; }
     static void close(HACCEL h) { DestroyAcceleratorTable(h); }
@@ -76,9 +72,72 @@ using FindHandle = UniqueHandle<HANDLE, FindTraits>;     // FindFirstFileA
 using KernelHandle = UniqueHandle<HANDLE, KernelTraits>; // processes, events
 using GdiObject = UniqueHandle<HGDIOBJ, GdiTraits>;      // fonts, brushes, bitmaps
 using IconHandle = UniqueHandle<HICON, IconTraits>;      // icons made by LoadImage
-using MenuHandle = UniqueHandle<HMENU, MenuTraits>;
 using AccelHandle = UniqueHandle<HACCEL, AccelTraits>;
 using DcHandle = UniqueHandle<HDC, DcTraits>; // CreateDCA
 using ItemIdList = UniqueHandle<LPITEMIDLIST, PidlTraits>;
+
+// A window's device context, from GetDC, released at the end.
+class WindowDC {
+  public:
+    explicit WindowDC(HWND wnd) : wnd_(wnd), dc_(GetDC(wnd)) {}
+    ~WindowDC() {
+        if (dc_) ReleaseDC(wnd_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+
+  private:
+    HWND wnd_;
+    HDC dc_;
+};
+
+// An object selected into a device context for a scope; the one it replaced
+// is selected again at the end.
+class SelectedObject {
+  public:
+    SelectedObject(HDC dc, HGDIOBJ obj) : dc_(dc), old_(SelectObject(dc, obj)) {}
+    ~SelectedObject() {
+        if (old_) SelectObject(dc_, old_);
+    }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+  private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// One reference to a COM object, released at the end. It takes over the
+// reference it is given (a new object starts with one).
+template <typename I> class ComPtr {
+  public:
+    explicit ComPtr(I* p = nullptr) : p_(p) {}
+    ~ComPtr() {
+        if (p_) p_->Release();
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    I* get() const { return p_; }
+    I* operator->() const { return p_; }
+
+  private:
+    I* p_;
+};
+
+// OLE for this thread (drag and drop), for as long as it lives.
+class OleSession {
+  public:
+    OleSession() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
+    ~OleSession() {
+        if (ok_) OleUninitialize();
+    }
+    OleSession(const OleSession&) = delete;
+    OleSession& operator=(const OleSession&) = delete;
+    explicit operator bool() const { return ok_; }
+
+  private:
+    bool ok_;
+};
 
 } // namespace platform

@@ -146,6 +146,16 @@ void SetProgramFolderForTests(const std::string& folder) {
     S().programFolder = folder;
 }
 
+bool RegisterWindowClass(const char* name, WNDPROC proc) {
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    WNDCLASSA wc{};
+    if (GetClassInfoA(inst, name, &wc)) return true;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = inst;
+    wc.lpszClassName = name;
+    return RegisterClassA(&wc) != 0;
+}
+
 void RegisterDialog(HWND dlg) {
     auto& d = S().dialogs;
     if (std::find(d.begin(), d.end(), dlg) == d.end()) d.push_back(dlg);

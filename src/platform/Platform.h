@@ -41,6 +41,10 @@ std::string ProgramFolder();
 // Tests only: point the program folder at a temporary folder (empty = the exe's).
 void SetProgramFolderForTests(const std::string& folder);
 
+// ---- Window classes ------------------------------------------------------
+// Registers a window class of this module once; true when it is there.
+bool RegisterWindowClass(const char* name, WNDPROC proc);
+
 // ---- Modeless windows and the pump ---------------------------------------
 // Windows registered here get dialog keyboard handling (Tab, Enter, Esc).
 void RegisterDialog(HWND dlg);

@@ -1,6 +1,6 @@
 #include "clsSuche.h"
 
-#include "platform/Listing.h"
+#include "platform/Files.h"
 #include "search/Wildcard.h"
 
 void clsSuche::Verbinden(Ereignisse handlers) {

@@ -1,5 +1,7 @@
 #include "IndexFile.h"
 
+#include "platform/Files.h"
+
 #include <cstring>
 
 std::string IndexFilePath() {
@@ -33,10 +35,8 @@ DWORD PathAttributes(const std::string& text) {
     platform::CaseTable cases;
     std::string path = PathToTest(text, cases);
     // No "insert a disk" box for an empty drive: the answer is just false.
-    UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    DWORD attr = GetFileAttributesA(path.c_str());
-    SetErrorMode(old);
-    return attr;
+    platform::NoDiskPrompts noPrompts;
+    return GetFileAttributesA(path.c_str());
 }
 
 bool PathExists(const std::string& text) {

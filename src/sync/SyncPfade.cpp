@@ -1,6 +1,6 @@
 #include "SyncPfade.h"
 
-#include "platform/Listing.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -91,11 +91,9 @@ bool RootsNested(const std::string& a, const std::string& b) {
 SyncEintrag EintragAbfragen(const std::string& path) {
     SyncEintrag e;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    BOOL ok = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
-    DWORD err = ok ? 0 : GetLastError();
-    SetErrorMode(old);
-    if (!ok) {
+    platform::NoDiskPrompts noPrompts;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD err = GetLastError();
         e.art = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
                     ? SyncEintrag::Fehlt
                     : SyncEintrag::Unbekannt;
@@ -108,11 +106,8 @@ SyncEintrag EintragAbfragen(const std::string& path) {
     }
     FILETIME local;
     if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local)) return e; // Unbekannt
-    ULARGE_INTEGER u;
-    u.LowPart = local.dwLowDateTime;
-    u.HighPart = local.dwHighDateTime;
     e.art = SyncEintrag::Datei;
-    e.sekunden = static_cast<long long>(u.QuadPart / 10000000ULL);
+    e.sekunden = static_cast<long long>(platform::FileTimeValue(local) / 10000000ULL);
     return e;
 }
 

@@ -1,6 +1,6 @@
 #include "frmSynchronizer.h"
 
-#include "platform/Listing.h"
+#include "platform/Files.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/Settings.h"
@@ -69,7 +69,7 @@ INT_PTR frmSynchronizer::OnMessage(UINT msg, WPARAM wp, LPARAM) {
 void frmSynchronizer::Form_Load() {
     NeueSuche();
     brsHintergrund.reset(CreateSolidBrush(kGrau));
-    fntÜberschrift.reset(platform::MakeFont("MS Sans Serif", 975, true));
+    fntÜberschrift = platform::MakeFont("MS Sans Serif", 975, true);
     for (int id :
          {IDC_SYNC_LBLREFERENZVERZEICHIS, IDC_SYNC_LBLZIELVERZEICHNIS, IDC_SYNC_LBLSTATISTIK})
         SendMessageA(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(fntÜberschrift.get()), TRUE);

@@ -1,4 +1,4 @@
-#include "Listing.h"
+#include "Files.h"
 
 #include <cstring>
 #include <cwchar>

@@ -1,5 +1,6 @@
-// Folder listings that give only names the program can use as paths, and the
-// identity of a folder behind all of its names.
+// The file system as the program meets it: folder listings that give only
+// names the program can use as paths, the identity of a folder behind all of
+// its names, file times as numbers, and no "insert a disk" boxes.
 #pragma once
 #include "Handles.h"
 
@@ -20,6 +21,14 @@ class NoDiskPrompts {
   private:
     DWORD old_ = 0;
 };
+
+// A file time as one number (100-nanosecond steps since 1601).
+inline ULONGLONG FileTimeValue(const FILETIME& t) {
+    ULARGE_INTEGER u;
+    u.LowPart = t.dwLowDateTime;
+    u.HighPart = t.dwHighDateTime;
+    return u.QuadPart;
+}
 
 // The name by which a directory entry may be used in a path, in the system
 // code page: its long name when that converts exactly and is a name Windows
