@@ -48,10 +48,8 @@ template <typename T> void App::ShowForm(std::shared_ptr<T>& slot) {
         slot = std::make_shared<T>();
         slot->Load(Owner());
     }
-    if (HWND h = slot->Hwnd()) {
-        ShowWindow(h, SW_SHOW);
-        SetForegroundWindow(h);
-    }
+    slot->Show();
+    if (HWND h = slot->Hwnd()) SetForegroundWindow(h);
 }
 
 void App::ShowIndex() {

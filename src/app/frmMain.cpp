@@ -22,17 +22,7 @@ void SizeToText(HWND label) {
 }
 } // namespace
 
-void frmMain::Load(HWND owner) {
-    CreateFromTemplate(IDD_FRMMAIN, owner);
-}
-
-void frmMain::Show() {
-    if (!bolShownOnce) {
-        platform::CenterOnScreen(Hwnd());
-        bolShownOnce = true;
-    }
-    ShowWindow(Hwnd(), SW_SHOW);
-}
+frmMain::frmMain() : DialogWindow(IDD_FRMMAIN) {}
 
 INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msgTaskbarCreated != 0 && msg == msgTaskbarCreated) {
@@ -41,12 +31,6 @@ INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return FALSE;
     }
     switch (msg) {
-    case WM_INITDIALOG:
-        Form_Load();
-        return TRUE;
-    case WM_COMMAND:
-        OnCommand(LOWORD(wp), HIWORD(wp));
-        return TRUE;
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lp) == Item(IDC_MAIN_CHKDATUM)) {
             SetBkColor(reinterpret_cast<HDC>(wp), RGB(192, 192, 192));
@@ -57,9 +41,6 @@ INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
         }
         return FALSE;
-    case WM_CLOSE:
-        Form_Unload();
-        return TRUE;
     case WM_QUERYENDSESSION:
         return Result(TRUE);
     case WM_ENDSESSION:
@@ -70,38 +51,42 @@ INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-void frmMain::OnCommand(int id, int code) {
+bool frmMain::OnCommand(int id, int code) {
     switch (id) {
     case IDC_MAIN_CMDSUCHEN:
     case IDOK:
-        if (code == BN_CLICKED) cmdSuchen_Click();
-        break;
+        if (code != BN_CLICKED) return false;
+        cmdSuchen_Click();
+        return true;
     case IDC_MAIN_CHKDATUM:
-        if (code == BN_CLICKED) chkDatum_Click();
-        break;
+        if (code != BN_CLICKED) return false;
+        chkDatum_Click();
+        return true;
     case IDC_MAIN_LBLMONATE:
-        if (code == STN_CLICKED) lblMonate_Click();
-        break;
+        if (code != STN_CLICKED) return false;
+        lblMonate_Click();
+        return true;
     case IDC_MAIN_CMDHINZUFUEGEN:
-        if (code == BN_CLICKED) cmdHinzufügen_Click();
-        break;
+        if (code != BN_CLICKED) return false;
+        cmdHinzufügen_Click();
+        return true;
     case IDM_DATEI_INDEXERSTELLEN:
         mnuDateiIndexErstellen_Click();
-        break;
+        return true;
     case IDM_DATEI_LISTEANZEIGEN:
         mnuDateiListeAnzeigen_Click();
-        break;
+        return true;
     case IDM_DATEI_SYNCHRONIZER:
         mnuDateiSynchronizer_Click();
-        break;
+        return true;
     case IDM_DATEI_OPTIONEN:
         mnuDateiOptionen_Click();
-        break;
+        return true;
     case IDM_DATEI_BEENDEN:
         mnuDateiBeenden_Click();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -168,7 +153,7 @@ void frmMain::EndProgram() {
     platform::EndProgram();
 }
 
-LRESULT CALLBACK frmMain::picSymbol_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK frmMain::picSymbol_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
         SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));

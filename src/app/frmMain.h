@@ -8,14 +8,9 @@
 #include <vector>
 
 class frmMain : public platform::DialogWindow<frmMain> {
-    friend class platform::DialogWindow<frmMain>;
-
   public:
+    frmMain();
     ~frmMain() override;
-    // Creates the window (hidden) and runs its load step.
-    void Load(HWND owner);
-    // Shows the window; centred the first time.
-    void Show();
 
     // Counts the index file's MP3 and playlist lines into lblSuchbegriff.
     void CountMP3s();
@@ -31,12 +26,14 @@ class frmMain : public platform::DialogWindow<frmMain> {
     void EndProgram();
 
   private:
-    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
-    void OnCommand(int id, int code);
-    static LRESULT CALLBACK picSymbol_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    void Form_Load() override;
+    bool OnCommand(int id, int code) override;
+    // Closing the main window in any way ends the program.
+    void Form_Close() override { Form_Unload(); }
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    static LRESULT CALLBACK picSymbol_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
     // Application shell and tray icon
-    void Form_Load();
     void Form_Unload();
     void picSymbol_MouseMove(int x);
     void AddSymbol();
@@ -64,7 +61,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
   private:
     void InitAktionen();
     void cmdHinzufügen_Click();
-    static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
     void lstSuchergebnisse_Freigeben(HWND list);
     WNDPROC lstSuchergebnisse_Alt = nullptr; // the list's own procedure
     void lstSuchergebnisse_MouseDown(DWORD button, POINT pt);
@@ -78,7 +75,6 @@ class frmMain : public platform::DialogWindow<frmMain> {
     std::vector<std::string> strPfade;
     NOTIFYICONDATAA nidSymbol{};
     bool bolSymbolAdded = false;
-    bool bolShownOnce = false;
     HWND picSymbol = nullptr;
     UINT msgTaskbarCreated = 0;
     unsigned lngSuchlauf = 0; // counts searches: a newer one supersedes a running one

@@ -227,7 +227,7 @@ IDataObject* frmMain::lstSuchergebnisse_DragData() {
     });
 }
 
-LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     auto* self = reinterpret_cast<frmMain*>(GetWindowLongPtrA(h, GWLP_USERDATA));
     const WNDPROC alt = self->lstSuchergebnisse_Alt;
     const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};

@@ -8,36 +8,23 @@
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 
-void frmListe::Load(HWND owner) {
-    if (CreateFromTemplate(IDD_FRMLISTE, owner)) platform::CenterOnScreen(Hwnd());
-}
+frmListe::frmListe() : DialogWindow(IDD_FRMLISTE) {}
 
-INT_PTR frmListe::OnMessage(UINT msg, WPARAM wp, LPARAM) {
-    switch (msg) {
-    case WM_INITDIALOG:
-        Form_Load();
-        return TRUE;
-    case WM_COMMAND:
-        if (HIWORD(wp) != BN_CLICKED) return FALSE;
-        switch (LOWORD(wp)) {
-        case IDC_LISTE_CMDSPEICHERN:
-        case IDOK:
-            cmdSpeichern_Click();
-            return TRUE;
-        case IDC_LISTE_CMDDRUCKEN:
-            cmdDrucken_Click();
-            return TRUE;
-        case IDCANCEL:
-            DestroyWindow(Hwnd());
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    case WM_CLOSE:
-        DestroyWindow(Hwnd());
-        return TRUE;
+bool frmListe::OnCommand(int id, int code) {
+    if (code != BN_CLICKED) return false;
+    switch (id) {
+    case IDC_LISTE_CMDSPEICHERN:
+    case IDOK:
+        cmdSpeichern_Click();
+        return true;
+    case IDC_LISTE_CMDDRUCKEN:
+        cmdDrucken_Click();
+        return true;
+    case IDCANCEL: // Esc closes the list as its close box does
+        Form_Close();
+        return true;
     default:
-        return FALSE;
+        return false;
     }
 }
 

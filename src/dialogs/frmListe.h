@@ -6,16 +6,13 @@
 #include <vector>
 
 class frmListe : public platform::DialogWindow<frmListe> {
-    friend class platform::DialogWindow<frmListe>;
-
   public:
-    // Creates the window (hidden, centred) and runs its load step.
-    void Load(HWND owner);
+    frmListe();
 
   private:
-    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void Form_Load() override;
+    bool OnCommand(int id, int code) override;
 
-    void Form_Load();
     void cmdSpeichern_Click();
     void cmdDrucken_Click();
     std::vector<std::string> Zeilen() const;

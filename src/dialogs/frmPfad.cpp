@@ -4,40 +4,27 @@
 #include "res/resource.h"
 #include "storage/Settings.h"
 
-void frmPfad::Load(HWND owner) {
-    if (CreateFromTemplate(IDD_FRMPFAD, owner)) platform::CenterOnScreen(Hwnd());
-}
+frmPfad::frmPfad() : DialogWindow(IDD_FRMPFAD) {}
 
-INT_PTR frmPfad::OnMessage(UINT msg, WPARAM wp, LPARAM) {
-    switch (msg) {
-    case WM_INITDIALOG:
-        Form_Load();
-        // The dialog manager puts the focus on the first tab stop: the field.
-        return TRUE;
-    case WM_COMMAND:
-        if (HIWORD(wp) != BN_CLICKED) return FALSE;
-        switch (LOWORD(wp)) {
-        case IDC_PFAD_CMDMP3PLAYER:
-            cmdMP3Player_Click();
-            return TRUE;
-        case IDC_PFAD_CMDOK:
-        case IDOK:
-            cmdOk_Click();
-            return TRUE;
-        case IDC_PFAD_CMDABBRECHEN:
-            cmdAbbrechen_Click();
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    case WM_CLOSE:
-        DestroyWindow(Hwnd());
-        return TRUE;
+bool frmPfad::OnCommand(int id, int code) {
+    if (code != BN_CLICKED) return false;
+    switch (id) {
+    case IDC_PFAD_CMDMP3PLAYER:
+        cmdMP3Player_Click();
+        return true;
+    case IDC_PFAD_CMDOK:
+    case IDOK:
+        cmdOk_Click();
+        return true;
+    case IDC_PFAD_CMDABBRECHEN: // also Esc
+        cmdAbbrechen_Click();
+        return true;
     default:
-        return FALSE;
+        return false;
     }
 }
 
+// The dialog manager puts the focus on the first tab stop: the field.
 void frmPfad::Form_Load() {
     platform::SetWindowIcons(Hwnd(), IDI_KLINGWERK);
     icoOrdner = platform::LoadPicture(Hwnd(), IDI_ORDNER);
@@ -64,9 +51,9 @@ void frmPfad::cmdOk_Click() {
         platform::InfoBox(Hwnd(), kEinstellungNichtGespeichert);
         return;
     }
-    DestroyWindow(Hwnd());
+    Form_Close();
 }
 
 void frmPfad::cmdAbbrechen_Click() {
-    DestroyWindow(Hwnd());
+    Form_Close();
 }

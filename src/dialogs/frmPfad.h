@@ -4,16 +4,12 @@
 #include "platform/Handles.h"
 
 class frmPfad : public platform::DialogWindow<frmPfad> {
-    friend class platform::DialogWindow<frmPfad>;
-
   public:
-    // Creates the window (hidden, centred) and runs its load step.
-    void Load(HWND owner);
+    frmPfad();
 
   private:
-    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
-
-    void Form_Load();
+    void Form_Load() override;
+    bool OnCommand(int id, int code) override;
     void cmdMP3Player_Click();
     void cmdOk_Click();
     void cmdAbbrechen_Click();

@@ -82,9 +82,7 @@ frmIndex::~frmIndex() {
     RemoveWindowSubclass(Item(IDC_INDEX_LSTSUCHERGEBNISSE), &frmIndex::lstSuchergebnisse_Proc, 0);
 }
 
-void frmIndex::Load(HWND owner) {
-    if (CreateFromTemplate(IDD_FRMINDEX, owner)) platform::CenterOnScreen(Hwnd());
-}
+frmIndex::frmIndex() : DialogWindow(IDD_FRMINDEX) {}
 
 bool frmIndex::Checked(int row) const {
     return SendMessageA(Item(IDC_INDEX_LSTLAUFWERKE), LB_GETITEMDATA, static_cast<WPARAM>(row),
@@ -101,24 +99,20 @@ void frmIndex::SetChecked(int row, bool checked) {
         InvalidateRect(list, &r, FALSE);
 }
 
-INT_PTR frmIndex::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+bool frmIndex::OnCommand(int id, int code) {
+    if ((id != IDC_INDEX_CMDSUCHEN && id != IDOK) || code != BN_CLICKED) return false;
+    cmdSuchen_Click();
+    return true;
+}
+
+INT_PTR frmIndex::OnMessage(UINT msg, WPARAM /*wp*/, LPARAM lp) {
     switch (msg) {
-    case WM_INITDIALOG:
-        Form_Load();
-        return TRUE;
-    case WM_COMMAND:
-        if ((LOWORD(wp) == IDC_INDEX_CMDSUCHEN || LOWORD(wp) == IDOK) && HIWORD(wp) == BN_CLICKED)
-            cmdSuchen_Click();
-        return TRUE;
     case WM_DRAWITEM: {
         const auto& di = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
         if (di.CtlID == IDC_INDEX_LSTLAUFWERKE) DrawLaufwerk(di);
         if (di.CtlID == IDC_INDEX_LSTSUCHERGEBNISSE) DrawErgebnis(di);
         return TRUE;
     }
-    case WM_CLOSE:
-        DestroyWindow(Hwnd());
-        return TRUE;
     case WM_DESTROY:
         // Closing the window during a build cancels it; nothing is written.
         StopBuild();
@@ -152,7 +146,7 @@ void frmIndex::Form_Load() {
 }
 
 LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                             DWORD_PTR ref) {
+                                             DWORD_PTR ref) noexcept {
     auto* self = reinterpret_cast<frmIndex*>(ref);
     switch (msg) {
     case WM_KEYDOWN:
@@ -194,7 +188,7 @@ LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM
 // lstSuchergebnisse has no rows of its own: it shows the finds, and answers for
 // their texts as an ordinary list box would.
 LRESULT CALLBACK frmIndex::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                                  DWORD_PTR ref) {
+                                                  DWORD_PTR ref) noexcept {
     auto* self = reinterpret_cast<frmIndex*>(ref);
     switch (msg) {
     case LB_GETTEXTLEN: {

@@ -10,28 +10,24 @@
 #include <vector>
 
 class frmIndex : public platform::DialogWindow<frmIndex> {
-    friend class platform::DialogWindow<frmIndex>;
-
   public:
-    frmIndex() = default;
+    frmIndex();
     ~frmIndex() override;
-    // Creates the window (hidden, centred) and runs its load step.
-    void Load(HWND owner);
 
     // lstLaufwerke keeps a row's check mark as its item data (1 = checked);
     // Space toggles the selected row, a click on the box toggles that row.
     bool Checked(int row) const;
     void SetChecked(int row, bool checked);
-    bool Building() const { return bolBaut; }
 
   private:
-    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void Form_Load() override;
+    bool OnCommand(int id, int code) override;
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     static LRESULT CALLBACK lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                              DWORD_PTR self);
+                                              DWORD_PTR self) noexcept;
     static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
-                                                   UINT_PTR id, DWORD_PTR self);
+                                                   UINT_PTR id, DWORD_PTR self) noexcept;
 
-    void Form_Load();
     void cmdSuchen_Click();
     void cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName);
 

@@ -1,6 +1,5 @@
-// The plumbing shared by every window class: a modeless dialog made from a
-// DIALOGEX template, whose one static procedure finds the object at
-// WM_INITDIALOG and drops it at WM_NCDESTROY.
+// What every window class shares: text and picture helpers, and the form
+// base class DialogWindow.
 #pragma once
 #include "Handles.h"
 #include "Platform.h"
@@ -35,9 +34,11 @@ IconHandle LoadPicture(HWND wnd, int iconId);
 // must live as long as the button shows it.
 void SetButtonPicture(HWND button, HICON icon);
 
+// A form: a modeless dialog made from its DIALOGEX template. Its one window
+// procedure finds the object at WM_INITDIALOG, drops it at WM_NCDESTROY, and
+// hands each message to the form's handlers below; nothing unwinds through it.
 template <typename T> class DialogWindow : public std::enable_shared_from_this<T> {
   public:
-    DialogWindow() = default;
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
     virtual ~DialogWindow() {
@@ -52,15 +53,34 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
     std::string ItemText(int id) const { return GetText(Item(id)); }
     void SetItemText(int id, const std::string& text) const { SetText(Item(id), text); }
+    bool IsChecked(int id) const { return IsDlgButtonChecked(hwnd_, id) == BST_CHECKED; }
 
-  protected:
-    // Creates the window from its template; WM_INITDIALOG runs inside.
-    HWND CreateFromTemplate(int templateId, HWND owner) {
-        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), owner,
+    // Creates the window (hidden), owned by owner; its load step runs inside.
+    void Load(HWND owner) {
+        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId_), owner,
                            &DialogWindow::DlgProc, reinterpret_cast<LPARAM>(this));
         if (hwnd_) RegisterDialog(hwnd_);
-        return hwnd_;
     }
+    // Shows the window; the first time, in the middle of the screen.
+    void Show() {
+        if (!hwnd_) return;
+        if (!shownOnce_) CenterOnScreen(hwnd_);
+        shownOnce_ = true;
+        ShowWindow(hwnd_, SW_SHOW);
+    }
+
+  protected:
+    explicit DialogWindow(int templateId) : templateId_(templateId) {}
+
+    // The form's handlers, each optional. The load step (WM_INITDIALOG):
+    virtual void Form_Load() {}
+    // a command of a control, the menu or a shortcut; true when it was handled:
+    virtual bool OnCommand(int /*id*/, int /*code*/) { return false; }
+    // closing the window (its close box, Alt+F4): a modeless form goes:
+    virtual void Form_Close() { DestroyWindow(hwnd_); }
+    // any other message, answered as a dialog procedure answers.
+    virtual INT_PTR OnMessage(UINT /*msg*/, WPARAM /*wp*/, LPARAM /*lp*/) { return FALSE; }
+
     // Sets a dialog procedure's result for messages that need one.
     INT_PTR Result(LRESULT value) const {
         SetWindowLongPtrA(hwnd_, DWLP_MSGRESULT, value);
@@ -68,17 +88,34 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
     }
 
   private:
-    static INT_PTR CALLBACK DlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-        T* self = nullptr;
+    INT_PTR Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+        switch (msg) {
+        case WM_INITDIALOG:
+            Form_Load();
+            return TRUE;
+        case WM_COMMAND:
+            return OnCommand(LOWORD(wp), HIWORD(wp)) ? TRUE : FALSE;
+        case WM_CLOSE:
+            Form_Close();
+            return TRUE;
+        default:
+            return OnMessage(msg, wp, lp);
+        }
+    }
+
+    // An exception here ends the program (noexcept) instead of unwinding
+    // through the system's code.
+    static INT_PTR CALLBACK DlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+        DialogWindow* self = nullptr;
         if (msg == WM_INITDIALOG) {
-            self = reinterpret_cast<T*>(lp);
+            self = reinterpret_cast<DialogWindow*>(lp);
             SetWindowLongPtrA(h, DWLP_USER, lp);
             self->hwnd_ = h;
         } else {
-            self = reinterpret_cast<T*>(GetWindowLongPtrA(h, DWLP_USER));
+            self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrA(h, DWLP_USER));
         }
         if (!self) return FALSE;
-        INT_PTR r = self->OnMessage(msg, wp, lp);
+        const INT_PTR r = self->Dispatch(msg, wp, lp);
         if (msg == WM_NCDESTROY) {
             UnregisterDialog(h);
             SetWindowLongPtrA(h, DWLP_USER, 0);
@@ -88,6 +125,8 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
     }
 
     HWND hwnd_ = nullptr;
+    const int templateId_;
+    bool shownOnce_ = false;
 };
 
 } // namespace platform

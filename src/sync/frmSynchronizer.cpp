@@ -22,39 +22,33 @@ bool IstOrdner(const std::string& root) {
 }
 } // namespace
 
-void frmSynchronizer::Load(HWND owner) {
-    if (CreateFromTemplate(IDD_FRMSYNCHRONIZER, owner)) platform::CenterOnScreen(Hwnd());
+frmSynchronizer::frmSynchronizer() : DialogWindow(IDD_FRMSYNCHRONIZER) {}
+
+bool frmSynchronizer::OnCommand(int id, int code) {
+    if (code != BN_CLICKED) return false;
+    switch (id) {
+    case IDC_SYNC_CMDREFERENZVERZEICHNIS:
+        cmdReferenzVerzeichnis_Click();
+        return true;
+    case IDC_SYNC_CMDZIELVERZEICHNIS:
+        cmdZielverzeichnis_Click();
+        return true;
+    case IDC_SYNC_CMDSTART:
+    case IDOK:
+        cmdStart_Click();
+        return true;
+    default:
+        return false;
+    }
 }
 
 INT_PTR frmSynchronizer::OnMessage(UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG:
-        Form_Load();
-        return TRUE;
     case WM_CTLCOLORDLG:
         return reinterpret_cast<INT_PTR>(brsHintergrund.get());
     case WM_CTLCOLORSTATIC:
         SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
         return reinterpret_cast<INT_PTR>(brsHintergrund.get());
-    case WM_COMMAND:
-        if (HIWORD(wp) != BN_CLICKED) return FALSE;
-        switch (LOWORD(wp)) {
-        case IDC_SYNC_CMDREFERENZVERZEICHNIS:
-            cmdReferenzVerzeichnis_Click();
-            return TRUE;
-        case IDC_SYNC_CMDZIELVERZEICHNIS:
-            cmdZielverzeichnis_Click();
-            return TRUE;
-        case IDC_SYNC_CMDSTART:
-        case IDOK:
-            cmdStart_Click();
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    case WM_CLOSE:
-        Form_Close();
-        return TRUE;
     case WM_DESTROY:
         // However the window goes, a walk under way must not run on for it.
         if (cSuche) cSuche->Anhalten();
@@ -84,7 +78,7 @@ void frmSynchronizer::Form_Load() {
 void frmSynchronizer::Form_Close() {
     // A run under way is cancelled before its window goes.
     if (ItemText(IDC_SYNC_CMDSTART) == kAbbrechen) Abbrechen();
-    DestroyWindow(Hwnd());
+    DialogWindow::Form_Close();
 }
 
 std::shared_ptr<clsSuche> frmSynchronizer::NeueSuche() {

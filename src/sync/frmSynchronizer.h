@@ -9,19 +9,17 @@
 #include <vector>
 
 class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
-    friend class platform::DialogWindow<frmSynchronizer>;
-
   public:
-    // Creates the window (hidden, centred) and runs its load step.
-    void Load(HWND owner);
+    frmSynchronizer();
     // The phase: 0 idle, 1 copy phase, 2 clean-up phase.
     long Modus() const { return lngModus; }
 
   private:
-    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp);
-
-    void Form_Load();
-    void Form_Close();
+    void Form_Load() override;
+    bool OnCommand(int id, int code) override;
+    // A run under way is cancelled before the window goes.
+    void Form_Close() override;
+    INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void cmdReferenzVerzeichnis_Click();
     void cmdZielverzeichnis_Click();
     void cmdStart_Click();
