@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/Dialog.h"
 #include "platform/Handles.h"
+#include "platform/Runs.h"
 
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
     bool bolSymbolAdded = false;
     HWND picSymbol = nullptr;
     UINT msgTaskbarCreated = 0;
-    unsigned lngSuchlauf = 0; // counts searches: a newer one supersedes a running one
+    platform::Runs suchlaeufe;
     platform::IconHandle icoSymbol;
     platform::IconHandle icoKlein;
     platform::GdiObject fntSuchbegriff;

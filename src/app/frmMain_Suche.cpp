@@ -36,9 +36,10 @@ void frmMain::AppendRow(HWND list, const std::string& text) {
 }
 
 void frmMain::cmdSuchen_Click() {
-    // Step 6 lets events run, and one of them may close the window.
-    auto keep = shared_from_this();
-    const unsigned lauf = ++lngSuchlauf;
+    // A newer search supersedes one still appending its rows; step 6 lets
+    // events run, and one of them may close the window.
+    suchlaeufe.CancelAll();
+    const platform::Runs::Ticket lauf = suchlaeufe.Start(shared_from_this());
     HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
 
     // 1. Start empty.
@@ -136,7 +137,7 @@ void frmMain::cmdSuchen_Click() {
     for (size_t i = 0; i < mp3Namen.size(); ++i) {
         platform::DoEvents();
         // A newer search owns the list now, or the window is gone.
-        if (lauf != lngSuchlauf || !Hwnd()) return;
+        if (!lauf.Current() || !Hwnd()) return;
         auto row = static_cast<size_t>(SendMessageA(list, LB_GETCOUNT, 0, 0));
         if (strPfade.size() <= row) strPfade.resize(row + 1);
         strPfade[row] = mp3Pfade[i];

@@ -244,7 +244,7 @@ void frmIndex::DrawErgebnis(const DRAWITEMSTRUCT& di) const {
 void frmIndex::cmdSuchen_Click() {
     SetItemText(IDC_INDEX_LBLSTATUS, "suche");
     ClearResults();
-    if (bolBaut) {
+    if (laeufe.Running()) {
         StopBuild();
         SetItemText(IDC_INDEX_LBLSTATUS, "bereit");
         SetItemText(IDC_INDEX_CMDSUCHEN, "&Suchen");
@@ -254,16 +254,13 @@ void frmIndex::cmdSuchen_Click() {
 }
 
 void frmIndex::StopBuild() {
-    if (cSuche) cSuche->Anhalten();
-    cSuche.Drop();
-    bolBaut = false;
-    ++lngLauf;
+    cSuche.Abbrechen();
+    laeufe.CancelAll();
 }
 
 void frmIndex::Build() {
-    auto keep = shared_from_this(); // the window may be closed inside the walk
-    const unsigned lauf = ++lngLauf;
-    bolBaut = true;
+    // The window may be closed inside the walk.
+    platform::Runs::Ticket lauf = laeufe.Start(shared_from_this());
     SetItemText(IDC_INDEX_CMDSUCHEN, "Abbrechen");
     lngGezeigt = GetTickCount();
     // The walked sources, each as the walk names its folder (ending in "\"):
@@ -307,7 +304,7 @@ void frmIndex::Build() {
         for (int row = 0; row < count && !anyChecked; ++row)
             anyChecked = Checked(row);
         if (anyChecked) WriteIndex(gelesen, nichtLesbar);
-        bolBaut = false;
+        lauf.End();
         SetItemText(IDC_INDEX_LBLSTATUS, "bereit");
         SetItemText(IDC_INDEX_CMDSUCHEN, "&Suchen");
     }
@@ -317,7 +314,7 @@ void frmIndex::Build() {
 }
 
 void frmIndex::cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName) {
-    if (!bolBaut) return;
+    if (!laeufe.Running()) return;
     funde.Add(strPfad + strDateiName);
     const DWORD now = GetTickCount();
     if (now - lngGezeigt >= std::max(kZeigeAbstandMs, kZeigeAnteil * lngZeigeDauer)) ShowFinds();

@@ -4,6 +4,7 @@
 #include "indexer/Funde.h"
 #include "platform/Dialog.h"
 #include "platform/Handles.h"
+#include "platform/Runs.h"
 #include "search/clsSuche.h"
 
 #include <string>
@@ -34,7 +35,7 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
     void Build();
     // Ends a running build: its walk stops at the next entry and it writes nothing.
     void StopBuild();
-    bool Current(unsigned lauf) const { return Hwnd() && lauf == lngLauf && bolBaut; }
+    bool Current(const platform::Runs::Ticket& lauf) const { return Hwnd() && lauf.Current(); }
     void ClearResults();
     // Sorts the finds so far into lstSuchergebnisse.
     void ShowFinds();
@@ -48,8 +49,7 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
 
     clsSucheRef cSuche;
     FundListe funde;
-    bool bolBaut = false;
-    unsigned lngLauf = 0;    // numbers builds and cancels: an old build sees it is over
+    platform::Runs laeufe;   // the builds: at most one not cancelled
     DWORD lngGezeigt = 0;    // tick of the last ShowFinds
     DWORD lngZeigeDauer = 0; // how long it took
     int lngBreite = 0;       // the horizontal extent of lstSuchergebnisse

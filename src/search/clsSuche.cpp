@@ -25,20 +25,20 @@ bool clsSuche::Passt(const std::string& text) const {
 }
 
 void clsSuche::Suchen(std::string& strVerzeichnis) {
-    auto keepAlive = weak_from_this().lock(); // the owner may drop us during the walk
     if (strVerzeichnis.empty() || strVerzeichnis.back() != '\\') strVerzeichnis += '\\';
     // A copy: the caller's variable may change while the walk runs.
     const std::string start = strVerzeichnis;
-    const unsigned lauf = ++lngLauf;
+    // The owner may drop this object during the walk: the run keeps it.
+    const platform::Runs::Ticket lauf = laeufe_.Start(weak_from_this().lock());
     Walk(start, lauf);
 }
 
-void clsSuche::Walk(const std::string& folder, unsigned lauf) {
+void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lauf) {
     platform::FolderListing listing(folder);
     platform::ListedEntry entry;
     while (listing.Next(entry)) {
         platform::DoEvents();
-        if (Angehalten(lauf)) return;
+        if (!lauf.Current()) return;
         const std::string& name = entry.name;
         // No usable name: a lossy one would name no file, or another one.
         if (name.empty() || name == "." || name == "..") continue;
@@ -47,14 +47,14 @@ void clsSuche::Walk(const std::string& folder, unsigned lauf) {
             if (Passt(path)) {
                 if (auto h = handlers_; h && h->OrdnerGefunden) h->OrdnerGefunden(path);
             }
-            if (Angehalten(lauf)) return;
+            if (!lauf.Current()) return;
             const bool enter = bolIncludeSubDirs &&
                                (!entry.IsLink() || (bolFollowLinks && !LeadsBack(folder, path)));
             if (enter) Walk(path, lauf);
-            if (Angehalten(lauf)) return;
+            if (!lauf.Current()) return;
         } else if (Passt(name)) {
             if (auto h = handlers_; h && h->DateiGefunden) h->DateiGefunden(folder, name);
-            if (Angehalten(lauf)) return;
+            if (!lauf.Current()) return;
         }
     }
     if (listing.Failed()) {
@@ -82,6 +82,11 @@ void clsSucheRef::Set(std::shared_ptr<clsSuche> suche, clsSuche::Ereignisse hand
     Drop();
     p_ = std::move(suche);
     if (p_) p_->Verbinden(std::move(handlers));
+}
+
+void clsSucheRef::Abbrechen() {
+    if (p_) p_->Anhalten();
+    Drop();
 }
 
 void clsSucheRef::Drop() {

@@ -1,6 +1,7 @@
 // A walk of one folder tree that reports matching files and folders as events.
 #pragma once
 #include "platform/Platform.h"
+#include "platform/Runs.h"
 
 #include <functional>
 #include <memory>
@@ -35,7 +36,7 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     void Suchen(std::string& strVerzeichnis);
     // Ends every walk of this object that is running now, at its next entry; a
     // walk started afterwards runs normally.
-    void Anhalten() { lngAngehaltenBis = lngLauf; }
+    void Anhalten() { laeufe_.CancelAll(); }
 
     // Used by clsSucheRef: the owner's reference carries the connection.
     void Verbinden(Ereignisse handlers);
@@ -46,15 +47,13 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     bool Passt(const std::string& text) const;
 
   private:
-    void Walk(const std::string& folder, unsigned lauf);
+    void Walk(const std::string& folder, const platform::Runs::Ticket& lauf);
     // Whether the folder link at path leads to folder or to a folder above it.
     static bool LeadsBack(const std::string& folder, const std::string& path);
-    bool Angehalten(unsigned lauf) const { return lauf <= lngAngehaltenBis; }
 
     platform::CaseTable cases_;
     std::shared_ptr<const Ereignisse> handlers_;
-    unsigned lngLauf = 0;          // numbers the calls of Suchen
-    unsigned lngAngehaltenBis = 0; // calls up to this number are stopped
+    platform::Runs laeufe_; // the calls of Suchen under way
 };
 
 // An owner's variable cSuche: holding an object connects its events to the
@@ -69,6 +68,8 @@ class clsSucheRef {
 
     void Set(std::shared_ptr<clsSuche> suche, clsSuche::Ereignisse handlers);
     void Drop();
+    // Stops the walk under way at its next entry, then lets go of it.
+    void Abbrechen();
     clsSuche* operator->() const { return p_.get(); }
     clsSuche* get() const { return p_.get(); }
     explicit operator bool() const { return static_cast<bool>(p_); }

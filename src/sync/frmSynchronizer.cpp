@@ -13,6 +13,7 @@
 namespace {
 const char kAbbrechen[] = "Abbrechen";
 const char kSynchronisieren[] = "Synchronisieren";
+const char kReferenzFehlt[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
 const COLORREF kGrau = RGB(192, 192, 192);
 
 // A root of a run must be an existing folder, not a file. One query of the
@@ -51,9 +52,9 @@ INT_PTR frmSynchronizer::OnMessage(UINT msg, WPARAM wp, LPARAM) {
         return reinterpret_cast<INT_PTR>(brsHintergrund.get());
     case WM_DESTROY:
         // However the window goes, a walk under way must not run on for it.
-        if (cSuche) cSuche->Anhalten();
-        cSuche.Drop();
         lngModus = 0;
+        laeufe.CancelAll();
+        cSuche.Abbrechen();
         return FALSE;
     default:
         return FALSE;
@@ -134,8 +135,14 @@ void frmSynchronizer::Bereit() {
 
 void frmSynchronizer::Abbrechen() {
     Bereit();
-    // Stopped at its next entry, and no longer connected to this window.
-    if (cSuche) cSuche->Anhalten();
+    LaufBeenden();
+}
+
+void frmSynchronizer::LaufBeenden() {
+    lngModus = 0;
+    laeufe.CancelAll();
+    // Its walk stops at its next entry, and no longer reaches this window.
+    cSuche.Abbrechen();
     NeueSuche();
 }
 
@@ -149,10 +156,8 @@ bool frmSynchronizer::ReferenzDa() const {
 }
 
 void frmSynchronizer::ReferenzVerloren() {
-    lngModus = 0;
-    if (cSuche) cSuche->Anhalten();
-    NeueSuche();
-    Ablehnen("Das angegebende Referenzverzeichnis exisitiert nicht");
+    LaufBeenden();
+    Ablehnen(kReferenzFehlt);
 }
 
 void frmSynchronizer::cmdStart_Click() {
@@ -169,8 +174,7 @@ void frmSynchronizer::cmdStart_Click() {
     // Checked, walked and compared as the file system takes them; the boxes
     // and the settings keep what was typed.
     const std::string referenz = CanonicalRoot(txtReferenz), ziel = CanonicalRoot(txtZiel);
-    if (!IstOrdner(referenz))
-        return Ablehnen("Das angegebende Referenzverzeichnis exisitiert nicht");
+    if (!IstOrdner(referenz)) return Ablehnen(kReferenzFehlt);
     if (!IstOrdner(ziel)) return Ablehnen("Das angegebende Zielverzeichnis exisitiert nicht");
     if (txtReferenz == txtZiel)
         return Ablehnen("Die beiden Verzeichnisnamen dürfen nicht gleich sein");
@@ -186,20 +190,20 @@ void frmSynchronizer::cmdStart_Click() {
     }
     SetItemText(IDC_SYNC_LBLSTATUS, "Verzeichnisprüfung");
 
-    auto keep = shared_from_this(); // the window may be closed inside the walk
-    auto suche = NeueSuche();       // both walks use one object
+    auto suche = NeueSuche(); // both walks use one object
     suche->bolCaseSensitive = false;
     suche->bolIncludeSubDirs = true;
     // Every file and folder (built, not assigned from a literal: GCC 12 warns
     // falsely about that).
     suche->strSuchmuster = std::string(1, '*');
-    const unsigned long lauf = ++lngLauf;
+    // The window may be closed inside the walk.
+    const platform::Runs::Ticket lauf = laeufe.Start(shared_from_this());
     strReferenz = referenz;
     strZiel = ziel;
     strGeschuetzt.clear();
     strAusgelassen.clear();
     bolLinkGeprueft = false;
-    auto laeuftNoch = [&] { return Hwnd() && lngLauf == lauf && lngModus != 0; };
+    auto laeuftNoch = [&] { return Hwnd() && lauf.Current(); };
 
     lngModus = 1;
     std::string wurzel = strReferenz;
@@ -297,7 +301,7 @@ void frmSynchronizer::cSuche_DateiGefunden(const std::string& strPfad,
             // A link below the target leads elsewhere: nothing is written there.
             Auslassen(link);
         } else if (ziel.art == SyncEintrag::Fehlt) {
-            const unsigned long lauf = lngLauf;
+            const platform::Runs::Mark lauf = laeufe.Now();
             const bool kopiert = ShellCopyFile(pfad, gegenstueck, Hwnd());
             // What a failed copy left would carry the source's time and pass
             // as current in the next run.
@@ -306,7 +310,7 @@ void frmSynchronizer::cSuche_DateiGefunden(const std::string& strPfad,
             if (!Hwnd()) return;
             // Counted also after a cancel at this point, but not into a new
             // run that was started and finished meanwhile.
-            if (kopiert && lauf == lngLauf) ++lngKopierteDateien;
+            if (kopiert && lauf.Latest()) ++lngKopierteDateien;
         } else if (ShellReplaceFile(pfad, gegenstueck, Hwnd())) {
             // Another time, or a counterpart that cannot be queried or is a
             // folder: the old one stays whole unless the copy succeeds.

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/Dialog.h"
 #include "platform/Handles.h"
+#include "platform/Runs.h"
 #include "search/clsSuche.h"
 
 #include <string>
@@ -31,6 +32,8 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     std::shared_ptr<clsSuche> NeueSuche();
     // Stops the walk under way and lets go of it; the window is Idle.
     void Abbrechen();
+    // Ends the run under way: its walk stops and no longer reaches the window.
+    void LaufBeenden();
     void Bereit();
     // Refuses a run: the message, then Idle.
     void Ablehnen(const char* text);
@@ -67,9 +70,7 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     std::string strLinkGeprueft; // the folder LinkImZiel answered for, and its answer
     std::string strLinkImZiel;
     bool bolLinkGeprueft = false;
-    // Counts the runs started, so that a run resumed after a nested one knows
-    // it is no longer the current one.
-    unsigned long lngLauf = 0;
+    platform::Runs laeufe; // the runs: at most one not cancelled
     // What the four value labels show, in the order of their IDs (every other
     // ID, from IDC_SYNC_LBLKOPIERTEDATEIEN).
     long lngAngezeigt[4] = {0, 0, 0, 0};
