@@ -1,7 +1,7 @@
 // Index build speed: a real frmIndex build over a generated tree of 100,000
 // files in 5,000 folders, against a bare FindFirstFileA/FindNextFileA walk of
 // the same tree in the same run. Also prints what one DoEvents costs.
-#include "app/App.h"
+#include "App.h"
 #include "indexer/frmIndex.h"
 #include "platform/Platform.h"
 #include "res/resource.h"

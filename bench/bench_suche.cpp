@@ -1,7 +1,7 @@
 // Speed of the index readers of the main window, each against a baseline
 // measured in the same run. Usage: bench_suche.exe FOLDER (the data is
 // made there once and kept for the next run).
-#include "app/App.h"
+#include "App.h"
 #include "app/frmMain.h"
 #include "platform/Platform.h"
 #include "res/resource.h"

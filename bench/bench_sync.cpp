@@ -1,7 +1,7 @@
 // The synchronizer's speed on 10,000 files in 1,000 folders, against what the
 // same work costs without it: a plain CopyFileA loop for the first run into an
 // empty target, a bare walk of both trees for a run with nothing to do.
-#include "app/App.h"
+#include "App.h"
 #include "platform/Handles.h"
 #include "platform/Platform.h"
 #include "res/resource.h"

@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "App.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return App::Get().Run();

@@ -3,7 +3,7 @@
 #pragma once
 #include "TestSupport.h"
 
-#include "app/App.h"
+#include "App.h"
 #include "app/frmMain.h"
 #include "res/resource.h"
 

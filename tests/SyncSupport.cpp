@@ -1,6 +1,6 @@
 #include "SyncSupport.h"
 
-#include "app/App.h"
+#include "App.h"
 #include "res/resource.h"
 #include "sync/frmSynchronizer.h"
 

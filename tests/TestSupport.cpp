@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/App.h"
+#include "App.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // Sending hits to the player (a real stand-in exe) and dragging them out.
 #include "TestSupport.h"
 
-#include "app/App.h"
+#include "App.h"
 #include "app/frmMain.h"
 #include "res/resource.h"
 #include "storage/Settings.h"

@@ -2,7 +2,7 @@
 #include "DialogDriver.h"
 #include "TestSupport.h"
 
-#include "app/App.h"
+#include "App.h"
 #include "dialogs/clsCommonDialogs.h"
 #include "dialogs/frmPfad.h"
 #include "res/resource.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/App.h"
+#include "App.h"
 #include "app/frmMain.h"
 #include "indexer/Funde.h"
 #include "indexer/Sources.h"

@@ -3,7 +3,7 @@
 #include "DialogDriver.h"
 #include "TestSupport.h"
 
-#include "app/App.h"
+#include "App.h"
 #include "dialogs/frmListe.h"
 #include "res/resource.h"
 

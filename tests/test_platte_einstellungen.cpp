@@ -2,7 +2,7 @@
 // small drive V:.
 #include "TestSupport.h"
 
-#include "app/App.h"
+#include "App.h"
 #include "dialogs/frmPfad.h"
 #include "res/resource.h"
 #include "storage/Settings.h"

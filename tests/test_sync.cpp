@@ -4,7 +4,7 @@
 
 #include "BrowserDriver.h"
 
-#include "app/App.h"
+#include "App.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
 #include "sync/frmSynchronizer.h"

@@ -3,7 +3,7 @@
 // under two names, and folders that cannot be read, on real folders.
 #include "SyncSupport.h"
 
-#include "app/App.h"
+#include "App.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
 #include "sync/frmSynchronizer.h"

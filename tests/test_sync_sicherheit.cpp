@@ -2,7 +2,7 @@
 // reference that goes away, and files it cannot touch, on real folders.
 #include "SyncSupport.h"
 
-#include "app/App.h"
+#include "App.h"
 #include "res/resource.h"
 #include "sync/frmSynchronizer.h"
 

@@ -1,6 +1,5 @@
 #include "frmMain.h"
 
-#include "app/App.h"
 #include "res/resource.h"
 #include "app/Suche.h"
 #include "storage/IndexFile.h"
@@ -231,16 +230,20 @@ void frmMain::SetSuchbegriffCaption(const std::string& text) {
 }
 
 void frmMain::mnuDateiIndexErstellen_Click() {
-    App::Get().ShowIndex();
+    FensterGewaehlt(IDM_DATEI_INDEXERSTELLEN);
 }
 void frmMain::mnuDateiListeAnzeigen_Click() {
-    App::Get().ShowListe();
+    FensterGewaehlt(IDM_DATEI_LISTEANZEIGEN);
 }
 void frmMain::mnuDateiSynchronizer_Click() {
-    App::Get().ShowSynchronizer();
+    FensterGewaehlt(IDM_DATEI_SYNCHRONIZER);
 }
 void frmMain::mnuDateiOptionen_Click() {
-    App::Get().ShowPfad();
+    FensterGewaehlt(IDM_DATEI_OPTIONEN);
+}
+
+void frmMain::FensterGewaehlt(int befehl) {
+    if (ereignisse.FensterGewaehlt) ereignisse.FensterGewaehlt(befehl);
 }
 void frmMain::mnuDateiBeenden_Click() {
     EndProgram();

@@ -5,13 +5,22 @@
 #include "platform/Handles.h"
 #include "platform/Runs.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class frmMain : public platform::DialogWindow<frmMain> {
   public:
+    // What the main window tells its owner.
+    struct Ereignisse {
+        // A menu entry that opens another window was chosen: its command
+        // (IDM_DATEI_INDEXERSTELLEN, _LISTEANZEIGEN, _SYNCHRONIZER, _OPTIONEN).
+        std::function<void(int befehl)> FensterGewaehlt = nullptr;
+    };
+
     frmMain();
     ~frmMain() override;
+    void Verbinden(Ereignisse e) { ereignisse = std::move(e); }
 
     // Counts the index file's MP3 and playlist lines into lblSuchbegriff.
     void CountMP3s();
@@ -43,6 +52,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
     void mnuDateiSynchronizer_Click();
     void mnuDateiOptionen_Click();
     void mnuDateiBeenden_Click();
+    void FensterGewaehlt(int befehl);
 
     // Index search
     void cmdSuchen_Click();
@@ -73,6 +83,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
     POINT ptDragStart{};
     bool bolDragCapture = false; // the capture was taken by us, not by the list
 
+    Ereignisse ereignisse;
     std::vector<std::string> strPfade;
     NOTIFYICONDATAA nidSymbol{};
     bool bolSymbolAdded = false;

@@ -1,8 +1,5 @@
 #include "frmListe.h"
 
-#include "app/App.h"
-#include "app/Suche.h"
-#include "app/frmMain.h"
 #include "dialogs/Drucken.h"
 #include "dialogs/clsCommonDialogs.h"
 #include "res/resource.h"
@@ -36,7 +33,7 @@ void frmListe::Form_Load() {
     IndexReader reader(IndexFilePath());
     if (reader.OpenStatus() == IndexReader::Status::Missing) {
         platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
-        if (auto* m = App::Get().Main()) m->SetSuchbegriffCaption(SuchbegriffCaption(0, 0));
+        if (ereignisse.KeinIndex) ereignisse.KeinIndex();
         return;
     }
     if (reader.OpenStatus() != IndexReader::Status::Open) return;

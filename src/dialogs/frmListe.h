@@ -2,12 +2,20 @@
 #pragma once
 #include "platform/Dialog.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class frmListe : public platform::DialogWindow<frmListe> {
   public:
+    // What the list window tells its owner.
+    struct Ereignisse {
+        // The list was loaded and there is no index file (after the message).
+        std::function<void()> KeinIndex = nullptr;
+    };
+
     frmListe();
+    void Verbinden(Ereignisse e) { ereignisse = std::move(e); }
 
   private:
     void Form_Load() override;
@@ -16,4 +24,6 @@ class frmListe : public platform::DialogWindow<frmListe> {
     void cmdSpeichern_Click();
     void cmdDrucken_Click();
     std::vector<std::string> Zeilen() const;
+
+    Ereignisse ereignisse;
 };

@@ -1,7 +1,5 @@
 #include "frmIndex.h"
 
-#include "app/App.h"
-#include "app/frmMain.h"
 #include "indexer/Sources.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
@@ -308,7 +306,7 @@ void frmIndex::Build() {
         SetItemText(IDC_INDEX_LBLSTATUS, "bereit");
         SetItemText(IDC_INDEX_CMDSUCHEN, "&Suchen");
     }
-    if (auto* m = App::Get().Main()) m->CountMP3s();
+    if (ereignisse.ErstellenBeendet) ereignisse.ErstellenBeendet();
     if (fertig && Hwnd() && !nichtLesbarZeilen.empty())
         platform::InfoBox(Hwnd(), NichtLesbarText(nichtLesbarZeilen));
 }

@@ -7,13 +7,22 @@
 #include "platform/Runs.h"
 #include "search/clsSuche.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class frmIndex : public platform::DialogWindow<frmIndex> {
   public:
+    // What the index builder tells its owner.
+    struct Ereignisse {
+        // A build ended (written, cancelled or with nothing checked): the
+        // index may have changed.
+        std::function<void()> ErstellenBeendet = nullptr;
+    };
+
     frmIndex();
     ~frmIndex() override;
+    void Verbinden(Ereignisse e) { ereignisse = std::move(e); }
 
     // lstLaufwerke keeps a row's check mark as its item data (1 = checked);
     // Space toggles the selected row, a click on the box toggles that row.
@@ -47,6 +56,7 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
     void DrawLaufwerk(const DRAWITEMSTRUCT& di) const;
     void DrawErgebnis(const DRAWITEMSTRUCT& di) const;
 
+    Ereignisse ereignisse;
     clsSucheRef cSuche;
     FundListe funde;
     platform::Runs laeufe;   // the builds: at most one not cancelled

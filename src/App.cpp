@@ -1,9 +1,11 @@
 #include "App.h"
 
+#include "app/Suche.h"
 #include "app/frmMain.h"
 #include "dialogs/frmListe.h"
 #include "dialogs/frmPfad.h"
 #include "indexer/frmIndex.h"
+#include "res/resource.h"
 #include "sync/frmSynchronizer.h"
 
 namespace {
@@ -29,8 +31,37 @@ HWND App::Owner() {
 
 void App::StartMain() {
     main_ = std::make_shared<frmMain>();
+    main_->Verbinden({[this](int befehl) { main_FensterGewaehlt(befehl); }});
     main_->Load(Owner());
     main_->Show();
+}
+
+void App::main_FensterGewaehlt(int befehl) {
+    switch (befehl) {
+    case IDM_DATEI_INDEXERSTELLEN:
+        ShowIndex();
+        break;
+    case IDM_DATEI_LISTEANZEIGEN:
+        ShowListe();
+        break;
+    case IDM_DATEI_SYNCHRONIZER:
+        ShowSynchronizer();
+        break;
+    case IDM_DATEI_OPTIONEN:
+        ShowPfad();
+        break;
+    default:
+        break;
+    }
+}
+
+void App::index_ErstellenBeendet() {
+    // The main window shows the counts of the index as it is now.
+    if (frmMain* m = Main(); m && m->Hwnd()) m->CountMP3s();
+}
+
+void App::liste_KeinIndex() {
+    if (frmMain* m = Main(); m && m->Hwnd()) m->SetSuchbegriffCaption(SuchbegriffCaption(0, 0));
 }
 
 int App::Run() {
@@ -43,9 +74,11 @@ int App::Run() {
     return platform::RunMessageLoop();
 }
 
-template <typename T> void App::ShowForm(std::shared_ptr<T>& slot) {
+template <typename T, typename Connect>
+void App::ShowForm(std::shared_ptr<T>& slot, Connect connect) {
     if (!slot || !slot->Hwnd()) {
         slot = std::make_shared<T>();
+        connect(*slot); // before the load step, which may raise an event
         slot->Load(Owner());
     }
     slot->Show();
@@ -53,16 +86,16 @@ template <typename T> void App::ShowForm(std::shared_ptr<T>& slot) {
 }
 
 void App::ShowIndex() {
-    ShowForm(index_);
+    ShowForm(index_, [this](frmIndex& f) { f.Verbinden({[this] { index_ErstellenBeendet(); }}); });
 }
 void App::ShowListe() {
-    ShowForm(liste_);
+    ShowForm(liste_, [this](frmListe& f) { f.Verbinden({[this] { liste_KeinIndex(); }}); });
 }
 void App::ShowSynchronizer() {
-    ShowForm(sync_);
+    ShowForm(sync_, [](frmSynchronizer&) {});
 }
 void App::ShowPfad() {
-    ShowForm(pfad_);
+    ShowForm(pfad_, [](frmPfad&) {});
 }
 
 frmIndex* App::Index() const {

@@ -1,5 +1,6 @@
-// The one application object: the instance, the hidden window that owns every
-// form (so that none gets a taskbar button), and the forms, each at most once.
+// The one application object: the hidden window that owns every form (so that
+// none gets a taskbar button), and the forms, each at most once. It creates
+// them and connects what they raise to what the others do.
 #pragma once
 #include "platform/Platform.h"
 
@@ -40,7 +41,11 @@ class App {
 
   private:
     App() = default;
-    template <typename T> void ShowForm(std::shared_ptr<T>& slot);
+    template <typename T, typename Connect>
+    void ShowForm(std::shared_ptr<T>& slot, Connect connect);
+    void main_FensterGewaehlt(int befehl);
+    void index_ErstellenBeendet();
+    void liste_KeinIndex();
 
     HWND owner_ = nullptr;
     std::shared_ptr<frmMain> main_;
