@@ -1,6 +1,6 @@
 #include "App.h"
 
-#include "app/Suche.h"
+#include "app/Abfrage.h"
 #include "app/frmMain.h"
 #include "dialogs/frmListe.h"
 #include "dialogs/frmPfad.h"

@@ -236,7 +236,7 @@ class SettingsFile : public ::testing::Test {
 
 TEST_F(SettingsFile, MissingFileReadsEmptyAndFirstWriteCreatesIt) {
     for (int id : {0, 1, 2})
-        EXPECT_EQ(ReadSetting(id), "") << id;
+        EXPECT_EQ(ReadSetting(static_cast<SettingId>(id)), "") << id;
     EXPECT_EQ(SettingsFilePath(), dir.Path() + "\\optionen.ini");
     EXPECT_FALSE(FileExists(Ini()));
     WriteSetting(SettingReference, "D:\\Musik");
@@ -277,11 +277,11 @@ TEST_F(SettingsFile, ValuesWrittenByHand) {
         {7, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadSetting(c.id), c.value) << c.id;
+        EXPECT_EQ(ReadSetting(static_cast<SettingId>(c.id)), c.value) << c.id;
 
     // A write keeps whatever else the file holds.
     WriteSetting(SettingTarget, "F:\\");
-    WriteSetting(7, "nichts");
+    WriteSetting(static_cast<SettingId>(7), "nichts");
     const std::string text = ReadFile(Ini());
     EXPECT_NE(text.find("; Kommentar"), std::string::npos);
     EXPECT_NE(text.find("[Fremd]\r\nx=1"), std::string::npos);
@@ -296,7 +296,7 @@ TEST_F(SettingsFile, GarbageFileReadsAndWritesSoundly) {
     garbage += "\r\n[Allgemein\r\n=ohne Schluessel\r\nWinAmpPfad\r\n" + std::string(100000, 'g');
     WriteFile(Ini(), garbage);
     for (int id : {0, 1, 2})
-        EXPECT_LE(ReadSetting(id).size(), 999u) << id;
+        EXPECT_LE(ReadSetting(static_cast<SettingId>(id)).size(), 999u) << id;
     WriteSetting(SettingPlayer, "C:\\winamp.exe");
     WriteSetting(SettingTarget, "D:\\Ziel");
     EXPECT_EQ(ReadSetting(SettingPlayer), "C:\\winamp.exe");
@@ -317,7 +317,7 @@ TEST_F(SettingsFile, ASoundWriteKeepsEveryKeyAndWhatElseTheFileHolds) {
                                "[Fremd]\r\n"
                                "x=1\r\n";
     struct Case {
-        int id;
+        SettingId id;
         std::string value, readBack;
     } cases[] = {
         {SettingTarget, "E:\\Neues Ziel", "E:\\Neues Ziel"},

@@ -1,7 +1,7 @@
 #include "MainSupport.h"
 
 #include "storage/IndexFile.h"
-#include "app/Suche.h"
+#include "app/Abfrage.h"
 
 using namespace kwtest;
 

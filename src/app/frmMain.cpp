@@ -1,7 +1,7 @@
 #include "frmMain.h"
 
 #include "res/resource.h"
-#include "app/Suche.h"
+#include "app/Abfrage.h"
 #include "storage/IndexFile.h"
 
 #include <cstring>
@@ -138,8 +138,9 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::AddSymbol() {
-    Shell_NotifyIconA(NIM_ADD, &nidSymbol);
-    bolSymbolAdded = true;
+    // A failed add (the icon is there already) does not forget an icon
+    // added before: it is removed at the end all the same.
+    if (Shell_NotifyIconA(NIM_ADD, &nidSymbol)) bolSymbolAdded = true;
 }
 
 void frmMain::Form_Unload() {
@@ -201,7 +202,7 @@ void frmMain::picSymbol_MouseMove(int x) {
 void frmMain::CountMP3s() {
     IndexReader reader(IndexFilePath());
     if (reader.OpenStatus() == IndexReader::Status::Missing) {
-        platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
+        platform::InfoBox(Hwnd(), kKeinIndex);
         SetSuchbegriffCaption(SuchbegriffCaption(0, 0));
         return;
     }

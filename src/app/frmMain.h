@@ -30,7 +30,6 @@ class frmMain : public platform::DialogWindow<frmMain> {
     // The full path under each row of lstSuchergebnisse.
     const std::vector<std::string>& Pfade() const { return strPfade; }
     const NOTIFYICONDATAA& Symbol() const { return nidSymbol; }
-    bool SymbolAdded() const { return bolSymbolAdded; }
     HWND SymbolWindow() const { return picSymbol; }
     // Ends the program: removes the tray icon, then the process ends.
     void EndProgram();

@@ -1,7 +1,7 @@
 // frmMain: the index search.
 #include "frmMain.h"
 
-#include "app/Suche.h"
+#include "app/Abfrage.h"
 #include "platform/Files.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
@@ -71,7 +71,7 @@ void frmMain::cmdSuchen_Click() {
     const std::string indexPath = IndexFilePath();
     if (!PathExists(indexPath)) {
         redrawOn.Now();
-        platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
+        platform::InfoBox(Hwnd(), kKeinIndex);
         return;
     }
 
@@ -88,7 +88,7 @@ void frmMain::cmdSuchen_Click() {
         if (reader.OpenStatus() == IndexReader::Status::Missing) {
             // Deleted between the test and the opening: the same answer.
             redrawOn.Now();
-            platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
+            platform::InfoBox(Hwnd(), kKeinIndex);
             return;
         }
         std::string_view line;

@@ -1,7 +1,6 @@
 #include "Drucken.h"
 
 #include "platform/Handles.h"
-#include "storage/IndexFile.h"
 
 namespace {
 
@@ -70,14 +69,4 @@ DruckErgebnis DruckeZeilen(const std::vector<std::string>& zeilen, const std::st
         return DruckErgebnis::Fehlgeschlagen;
     }
     return EndDoc(dc.get()) > 0 ? DruckErgebnis::Gedruckt : DruckErgebnis::Fehlgeschlagen;
-}
-
-bool SchreibeZeilen(const std::string& pfad, const std::vector<std::string>& zeilen) {
-    platform::FileHandle file(CreateFileA(pfad.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    LineWriter out(file.get());
-    for (const auto& z : zeilen)
-        out.Line(z);
-    return out.Finish() && CloseHandle(file.release()) != FALSE;
 }

@@ -1,5 +1,5 @@
-// Printing plain lines of text on the system's default printer, and writing
-// them to a text file: the MP3 list's two outputs, without its window.
+// Printing plain lines of text on the system's default printer: the MP3
+// list's printout, without its window.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,7 +13,3 @@ enum class DruckErgebnis {
 // One document named `dokument`: one line per entry, a new page when a page is
 // full. Nothing is sent for an empty list (the result is then Gedruckt).
 DruckErgebnis DruckeZeilen(const std::vector<std::string>& zeilen, const std::string& dokument);
-
-// Creates the file (or empties it) and writes every line ending in CR LF;
-// false when it cannot be created or written whole.
-bool SchreibeZeilen(const std::string& pfad, const std::vector<std::string>& zeilen);

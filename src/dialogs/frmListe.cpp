@@ -32,7 +32,7 @@ void frmListe::Form_Load() {
 
     IndexReader reader(IndexFilePath());
     if (reader.OpenStatus() == IndexReader::Status::Missing) {
-        platform::InfoBox(Hwnd(), "Es wurde kein Index gefunden.");
+        platform::InfoBox(Hwnd(), kKeinIndex);
         if (ereignisse.KeinIndex) ereignisse.KeinIndex();
         return;
     }
@@ -75,7 +75,7 @@ void frmListe::cmdSpeichern_Click() {
         strDatei = cDialog.ShowSave(Hwnd(), "Speichern", "Textdateien|*.txt", "txt", nullptr);
     }
     if (strDatei == "-1" || !Hwnd()) return;
-    if (!SchreibeZeilen(strDatei, Zeilen()))
+    if (!WriteLines(strDatei, Zeilen()))
         platform::InfoBox(Hwnd(), "Die Liste konnte nicht gespeichert werden:\r\n" + strDatei);
 }
 

@@ -54,13 +54,13 @@ Fund MakeFund(std::string text, int rank) {
 
 bool ListOrder::operator()(const Fund& a, const Fund& b) const {
     if (int c = a.key.compare(b.key)) return c < 0;
-    if (int c = CompareUpper(a.text, b.text, cases)) return c < 0;
+    if (int c = CompareUpper(a.text, b.text, cases_)) return c < 0;
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.text < b.text;
 }
 
 void SortUnique(std::vector<Fund>& finds, const platform::CaseTable& cases) {
-    std::sort(finds.begin(), finds.end(), ListOrder{cases});
+    std::sort(finds.begin(), finds.end(), ListOrder(cases));
     KeepFirstOfEachPath(finds, cases);
 }
 
@@ -70,7 +70,7 @@ std::vector<Fund> MergeUnique(std::vector<Fund> a, std::vector<Fund> b,
     out.reserve(a.size() + b.size());
     std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
                std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
-               std::back_inserter(out), ListOrder{cases});
+               std::back_inserter(out), ListOrder(cases));
     KeepFirstOfEachPath(out, cases);
     return out;
 }
@@ -90,11 +90,6 @@ void FundListe::Flush() {
 void FundListe::Clear() {
     pending_.clear();
     rows_.clear();
-}
-
-std::vector<Fund> FundListe::TakeRows() {
-    Flush();
-    return std::move(rows_);
 }
 
 bool WriteLinesWhole(const std::string& path, const std::vector<Fund>& rows) {

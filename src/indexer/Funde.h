@@ -16,9 +16,14 @@ struct Fund {
 Fund MakeFund(std::string text, int rank = 0);
 // The order of a sorted list box; ties broken so that the order is total and
 // two texts of one path (equal when upper-cased) are neighbours.
-struct ListOrder {
-    const platform::CaseTable& cases;
+class ListOrder {
+  public:
+    explicit ListOrder(const platform::CaseTable& cases) : cases_(cases) {}
+    ListOrder(platform::CaseTable&&) = delete; // it keeps the reference
     bool operator()(const Fund& a, const Fund& b) const;
+
+  private:
+    const platform::CaseTable& cases_;
 };
 // Sorts by ListOrder and keeps one find per path (the one of lowest rank).
 void SortUnique(std::vector<Fund>& finds, const platform::CaseTable& cases);
@@ -33,9 +38,7 @@ class FundListe {
     void Add(std::string text) { pending_.push_back(std::move(text)); }
     void Flush();
     void Clear();
-    size_t PendingCount() const { return pending_.size(); }
     const std::vector<Fund>& Rows() const { return rows_; }
-    std::vector<Fund> TakeRows();
 
   private:
     platform::CaseTable cases_;

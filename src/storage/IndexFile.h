@@ -10,6 +10,8 @@
 
 // ProgramFolder() followed by "\mp3s.txt".
 std::string IndexFilePath();
+// What each reader tells the user when there is no index file.
+inline constexpr char kKeinIndex[] = "Es wurde kein Index gefunden.";
 
 enum class LineKind { Other, Mp3, Playlist };
 
@@ -56,6 +58,10 @@ class IndexReader {
     bool readFailed_ = false;
     bool skipLf_ = false;
 };
+
+// Creates the file (or empties it) and writes every line ending in CR LF;
+// false when it cannot be created or written whole.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Writes lines to an open file, each ended by CR LF, in large pieces.
 class LineWriter {

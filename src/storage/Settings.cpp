@@ -17,7 +17,7 @@ struct Entry {
 };
 
 // Unknown ids have no entry: they read as the empty text and store nothing.
-bool EntryOf(int id, Entry& e) {
+bool EntryOf(SettingId id, Entry& e) {
     switch (id) {
     case SettingPlayer:
         e = {"Allgemein", "WinAmpPfad"};
@@ -117,7 +117,7 @@ std::string SettingsFilePath() {
     return platform::ProgramFolder() + "\\optionen.ini";
 }
 
-std::string ReadSetting(int id) {
+std::string ReadSetting(SettingId id) {
     Entry e;
     if (!EntryOf(id, e)) return {};
     std::vector<char> buf(1000, '\0');
@@ -129,7 +129,7 @@ std::string ReadSetting(int id) {
     return value;
 }
 
-bool WriteSetting(int id, const std::string& value) {
+bool WriteSetting(SettingId id, const std::string& value) {
     Entry e;
     if (!EntryOf(id, e)) return true;
     // The write goes into a copy beside the file, which replaces the file only

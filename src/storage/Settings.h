@@ -12,10 +12,10 @@ enum SettingId : int {
 // ProgramFolder() followed by "\optionen.ini".
 std::string SettingsFilePath();
 // The stored value, or the empty text when the file, section or key is missing.
-std::string ReadSetting(int id);
+std::string ReadSetting(SettingId id);
 // What the user is told when a value could not be stored.
 inline constexpr char kEinstellungNichtGespeichert[] =
     "Die Einstellung konnte nicht gespeichert werden.\r\nDie bisherige Einstellung bleibt "
     "erhalten.";
 // False when the value could not be stored; then the file is as it was.
-bool WriteSetting(int id, const std::string& value);
+bool WriteSetting(SettingId id, const std::string& value);

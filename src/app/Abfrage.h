@@ -1,5 +1,5 @@
-// The index search without its window: captions, the name test and the date
-// limit.
+// The query of the index without its window: the count captions, the name
+// test and the date limit.
 #pragma once
 #include "platform/Platform.h"
 
@@ -17,6 +17,7 @@ std::string SuchergebnisseCaption(long mp3s, long m3us);
 class NameMatcher {
   public:
     NameMatcher(std::string_view text, const platform::CaseTable& cases);
+    NameMatcher(std::string_view, platform::CaseTable&&) = delete; // it keeps the reference
     bool Matches(std::string_view line) const;
 
   private:

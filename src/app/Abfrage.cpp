@@ -1,4 +1,4 @@
-#include "Suche.h"
+#include "Abfrage.h"
 
 #include "platform/Files.h"
 
