@@ -76,7 +76,7 @@ void frmMain::cmdSuchen_Click() {
     }
 
     const std::string suchbegriff = ItemText(IDC_MAIN_TXTSUCHBEGRIFF);
-    const bool datumsModus = IsDlgButtonChecked(Hwnd(), IDC_MAIN_CHKDATUM) == BST_CHECKED;
+    const bool datumsModus = IsChecked(IDC_MAIN_CHKDATUM);
     const ULONGLONG cutOff = DateCutOff(MonthCount(ItemText(IDC_MAIN_TXTMONATE)));
     platform::CaseTable cases;
     NameMatcher name(suchbegriff, cases);
@@ -157,14 +157,14 @@ void frmMain::cmdSuchen_Click() {
 }
 
 void frmMain::chkDatum_Click() {
-    const bool datum = IsDlgButtonChecked(Hwnd(), IDC_MAIN_CHKDATUM) == BST_CHECKED;
+    const bool datum = IsChecked(IDC_MAIN_CHKDATUM);
     EnableWindow(Item(IDC_MAIN_TXTMONATE), datum);
     EnableWindow(Item(IDC_MAIN_SPIMONATE), datum);
     EnableWindow(Item(IDC_MAIN_TXTSUCHBEGRIFF), !datum);
 }
 
 void frmMain::lblMonate_Click() {
-    const bool datum = IsDlgButtonChecked(Hwnd(), IDC_MAIN_CHKDATUM) == BST_CHECKED;
+    const bool datum = IsChecked(IDC_MAIN_CHKDATUM);
     CheckDlgButton(Hwnd(), IDC_MAIN_CHKDATUM, datum ? BST_UNCHECKED : BST_CHECKED);
     chkDatum_Click();
 }

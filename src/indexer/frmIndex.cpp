@@ -350,8 +350,7 @@ void frmIndex::ShowFinds() {
 void frmIndex::WriteIndex(const std::vector<std::string>& gelesen,
                           const std::vector<std::string>& nichtLesbar) {
     const std::string path = IndexFilePath();
-    const bool hinzufuegen =
-        SendMessageA(Item(IDC_INDEX_CHKLOESCHEN), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool hinzufuegen = IsChecked(IDC_INDEX_CHKLOESCHEN);
     const bool frueherBehalten = hinzufuegen || !nichtLesbar.empty();
     std::vector<Fund> lines;
     bool ok = true;
