@@ -234,3 +234,41 @@ TEST_F(SyncBounds, CountersCountOnlyWhatHappened) {
     EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Block.mp3"}));
     EXPECT_EQ(ReadFile(ziel / "Block.mp3"), "b");
 }
+
+TEST_F(SyncBounds, AnEntryWhoseCounterpartCannotBeQueriedIsToldNeverSkippedInSilence) {
+    // Paths longer than the 8-bit calls take: the counterpart of an entry of
+    // the shorter root cannot be queried below the longer one.
+    const std::string longName = "Ein recht langer Name einer Datei zur Probe.mp3";
+    const std::string longFolder = "Ein recht langer Name eines Ordners";
+    auto deep = [](const TempDir& d) {
+        const std::string root = d.Path() + "\\" + std::string(225 - d.Path().size(), 't');
+        CreateDirectoryA(root.c_str(), nullptr);
+        return root;
+    };
+    {
+        // The reference lies deep: target entries are kept and named.
+        const std::string quelle = deep(ref);
+        WriteFile(ziel / longName, "lang");
+        WriteFile(ziel / (longFolder + "\\x.mp3"), "x");
+        WriteFile(ziel / "weg.mp3", "weg");
+        Run(quelle, ziel.Path());
+        EXPECT_EQ(Left(boxes.calls),
+                  (V{quelle + "\\" + longName, quelle + "\\" + longFolder + "\\"}));
+        EXPECT_EQ(Counters(), (V{"0", "1", "0", "0"}));
+        EXPECT_EQ(Tree(ziel.Path()), (V{longName, longFolder + "\\", longFolder + "\\x.mp3"}));
+        EXPECT_TRUE(Idle());
+    }
+    EmptyFolder(ref.Path());
+    EmptyFolder(ziel.Path());
+    boxes.calls.clear();
+    {
+        // The target lies deep: the copy is tried, and its failure told.
+        const std::string target = deep(ziel);
+        WriteFile(ref / longName, "lang");
+        Run(ref.Path(), target);
+        EXPECT_EQ(boxes.Texts(), V{"Fehler beim kopieren"});
+        EXPECT_EQ(Counters(), (V{"0", "0", "0", "0"}));
+        EXPECT_TRUE(Tree(target).empty()) << "no copy left under a name of its own";
+        EXPECT_TRUE(Idle());
+    }
+}

@@ -27,6 +27,12 @@ bool ShellCopyFile(const std::string& source, const std::string& target, HWND ow
 
 bool ShellReplaceFile(const std::string& source, const std::string& target, HWND owner) {
     const std::string fresh = target + ".klingwerk-neu";
+    // The shell would make a copy there that the program could not replace
+    // the target with, nor remove again.
+    if (fresh.size() >= MAX_PATH) {
+        platform::InfoBox(owner, kKopierFehler, "Kopieren");
+        return false;
+    }
     if (!ShellCopyFile(source, fresh, owner)) {
         DeleteFileA(fresh.c_str()); // what a failed copy left
         return false;

@@ -223,6 +223,10 @@ void frmSynchronizer::cmdStart_Click() {
     ZeigeAusgelassenes();
 }
 
+void frmSynchronizer::Schuetzen(const std::string& relativ) {
+    strGeschuetzt.push_back(platform::CaseTable().Upper(relativ));
+}
+
 bool frmSynchronizer::Geschuetzt(const std::string& relativ) const {
     if (strGeschuetzt.empty()) return false;
     const std::string r = platform::CaseTable().Upper(relativ);
@@ -287,63 +291,74 @@ bool frmSynchronizer::EnthaeltLink(const std::string& ordner) const {
 
 void frmSynchronizer::cSuche_DateiGefunden(const std::string& strPfad,
                                            const std::string& strDateiName) {
-    const std::string pfad = strPfad + strDateiName;
-    if (lngModus == 1) {
-        const std::string relativ = RelativePath(strReferenz, pfad);
-        const std::string gegenstueck = Counterpart(strZiel, relativ);
-        const SyncEintrag quelle = EintragAbfragen(pfad);
-        // A file whose time cannot be read is left alone.
-        if (quelle.art != SyncEintrag::Datei) return;
-        const SyncEintrag ziel = EintragAbfragen(gegenstueck);
-        if (ziel.art == SyncEintrag::Datei && GleicheZeit(quelle.sekunden, ziel.sekunden)) {
-            // equal: nothing to do
-        } else if (const std::string link = LinkImZiel(relativ); !link.empty()) {
-            // A link below the target leads elsewhere: nothing is written there.
-            Auslassen(link);
-        } else if (ziel.art == SyncEintrag::Fehlt) {
-            const platform::Runs::Mark lauf = laeufe.Now();
-            const bool kopiert = ShellCopyFile(pfad, gegenstueck, Hwnd());
-            // What a failed copy left would carry the source's time and pass
-            // as current in the next run.
-            if (!kopiert) DeleteFileA(gegenstueck.c_str());
-            platform::DoEvents();
-            if (!Hwnd()) return;
-            // Counted also after a cancel at this point, but not into a new
-            // run that was started and finished meanwhile.
-            if (kopiert && lauf.Latest()) ++lngKopierteDateien;
-        } else if (ShellReplaceFile(pfad, gegenstueck, Hwnd())) {
-            // Another time, or a counterpart that cannot be queried or is a
-            // folder: the old one stays whole unless the copy succeeds.
-            if (ziel.art == SyncEintrag::Datei) {
-                ++lngUpdatedFiles;
-                Zeige(IDC_SYNC_LBLUPDATEDFILES, lngUpdatedFiles);
-            } else {
-                ++lngKopierteDateien;
-            }
-        }
-    } else if (lngModus == 2) {
-        const std::string relativ = RelativePath(strZiel, pfad);
-        const std::string gegenstueck = Counterpart(strReferenz, relativ);
-        const SyncEintrag referenz = EintragAbfragen(gegenstueck);
-        if (referenz.art == SyncEintrag::Unbekannt) {
-            Auslassen(gegenstueck);
-        } else if (referenz.art == SyncEintrag::Fehlt && !Geschuetzt(relativ)) {
-            if (!ReferenzDa()) return ReferenzVerloren();
-            // A file that cannot be deleted (read-only, in use) stays, uncounted.
-            if (DeleteFileA(pfad.c_str())) ++lngGelöschteDateien;
-        }
-    }
+    if (lngModus == 1)
+        DateiAbgleichen(strPfad + strDateiName);
+    else if (lngModus == 2)
+        DateiAufraeumen(strPfad + strDateiName);
     Zeige(IDC_SYNC_LBLGELOESCHTEDATEIEN, lngGelöschteDateien);
     Zeige(IDC_SYNC_LBLKOPIERTEDATEIEN, lngKopierteDateien);
+}
+
+void frmSynchronizer::DateiAbgleichen(const std::string& pfad) {
+    const std::string relativ = RelativePath(strReferenz, pfad);
+    const std::string gegenstueck = Counterpart(strZiel, relativ);
+    const SyncEintrag quelle = EintragAbfragen(pfad);
+    // A file whose time cannot be read is left alone.
+    if (quelle.art != SyncEintrag::Datei) return;
+    const SyncEintrag ziel = EintragAbfragen(gegenstueck);
+    if (ziel.art == SyncEintrag::Datei && GleicheZeit(quelle.sekunden, ziel.sekunden)) return;
+    if (const std::string link = LinkImZiel(relativ); !link.empty()) {
+        // A link below the target leads elsewhere: nothing is written there.
+        return Auslassen(link);
+    }
+    if (ziel.art == SyncEintrag::Fehlt) {
+        const platform::Runs::Mark lauf = laeufe.Now();
+        const bool kopiert = ShellCopyFile(pfad, gegenstueck, Hwnd());
+        // What a failed copy left would carry the source's time and pass as
+        // current in the next run.
+        if (!kopiert) DeleteFileA(gegenstueck.c_str());
+        platform::DoEvents();
+        // Counted also after a cancel at this point, but not into a new run
+        // that was started and finished meanwhile.
+        if (kopiert && Hwnd() && lauf.Latest()) ++lngKopierteDateien;
+        return;
+    }
+    // Another time, or a counterpart that cannot be queried or is a folder:
+    // the old one stays whole unless the copy succeeds.
+    if (!ShellReplaceFile(pfad, gegenstueck, Hwnd())) return;
+    if (ziel.art == SyncEintrag::Datei) {
+        ++lngUpdatedFiles;
+        Zeige(IDC_SYNC_LBLUPDATEDFILES, lngUpdatedFiles);
+    } else {
+        ++lngKopierteDateien;
+    }
+}
+
+void frmSynchronizer::DateiAufraeumen(const std::string& pfad) {
+    const std::string relativ = RelativePath(strZiel, pfad);
+    // Below what could not be read nothing is deleted; it was told once.
+    if (Geschuetzt(relativ)) return;
+    const std::string gegenstueck = Counterpart(strReferenz, relativ);
+    const SyncEintrag referenz = EintragAbfragen(gegenstueck);
+    if (referenz.art == SyncEintrag::Unbekannt) return Auslassen(gegenstueck);
+    if (referenz.art != SyncEintrag::Fehlt) return;
+    if (!ReferenzDa()) return ReferenzVerloren();
+    // A file that cannot be deleted (read-only, in use) stays, uncounted.
+    if (DeleteFileA(pfad.c_str())) ++lngGelöschteDateien;
 }
 
 void frmSynchronizer::cSuche_OrdnerGefunden(const std::string& strVerzeichnis) {
     if (lngModus != 2) return;
     const std::string relativ = RelativePath(strZiel, strVerzeichnis);
+    if (Geschuetzt(relativ)) return;
     const std::string gegenstueck = Counterpart(strReferenz, relativ);
     const SyncEintrag referenz = EintragAbfragen(gegenstueck);
-    if (referenz.art == SyncEintrag::Unbekannt) return Auslassen(gegenstueck);
-    if (referenz.art != SyncEintrag::Fehlt || Geschuetzt(relativ)) return;
+    if (referenz.art == SyncEintrag::Unbekannt) {
+        // Nothing below it is deleted either, nor named once more.
+        Schuetzen(relativ);
+        return Auslassen(gegenstueck);
+    }
+    if (referenz.art != SyncEintrag::Fehlt) return;
     if (!ReferenzDa()) return ReferenzVerloren();
     // A link is left as it is, and so is a folder that holds one: the shell
     // would delete what the link leads to. The walk goes on into such a
@@ -363,6 +378,6 @@ void frmSynchronizer::cSuche_OrdnerNichtLesbar(const std::string& strVerzeichnis
     // Below a reference folder that could not be read, every target entry
     // would seem to have no counterpart: the clean-up deletes nothing there.
     if (lngModus != 1) return;
-    strGeschuetzt.push_back(platform::CaseTable().Upper(RelativePath(strReferenz, strVerzeichnis)));
+    Schuetzen(RelativePath(strReferenz, strVerzeichnis));
     Auslassen(strVerzeichnis);
 }

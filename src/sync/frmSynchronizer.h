@@ -27,6 +27,9 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     void cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName);
     void cSuche_OrdnerGefunden(const std::string& strVerzeichnis);
     void cSuche_OrdnerNichtLesbar(const std::string& strVerzeichnis);
+    // A reference file in the copy phase, a target file in the clean-up.
+    void DateiAbgleichen(const std::string& pfad);
+    void DateiAufraeumen(const std::string& pfad);
 
     // Holds a fresh search object connected to this window's handlers.
     std::shared_ptr<clsSuche> NeueSuche();
@@ -41,7 +44,9 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     void ReferenzVerloren();
     bool ReferenzDa() const;
     void PickFolder(int box);
-    // Whether a target entry lies below a reference folder that could not be read.
+    // Below a folder whose reference side could not be read (its relative
+    // path), the clean-up deletes nothing.
+    void Schuetzen(const std::string& relativ);
     bool Geschuetzt(const std::string& relativ) const;
     // The link below the target that the counterpart of a reference file
     // would lie under, or the empty text (kept for the next file of its folder).
@@ -64,7 +69,7 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     // The roots of the run under way, taken from the boxes at its start.
     std::string strReferenz;
     std::string strZiel;
-    // Relative paths (upper-cased) of reference folders that could not be read.
+    // Relative paths (upper-cased) of folders whose reference side could not be read.
     std::vector<std::string> strGeschuetzt;
     std::vector<std::string> strAusgelassen;
     std::string strLinkGeprueft; // the folder LinkImZiel answered for, and its answer
