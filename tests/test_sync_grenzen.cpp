@@ -272,3 +272,12 @@ TEST_F(SyncBounds, AnEntryWhoseCounterpartCannotBeQueriedIsToldNeverSkippedInSil
         EXPECT_TRUE(Idle());
     }
 }
+
+TEST_F(SyncBounds, ALinkBackInTheReferenceIsNotCopiedAsNestedFolders) {
+    WriteFile(ref / "Pop\\a.mp3", "a");
+    ASSERT_TRUE(MakeLink(ref / "Pop\\zurueck", ".."));
+    Run(ref.Path(), ziel.Path());
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
+    EXPECT_EQ(Tree(ziel.Path()), (V{"Pop\\", "Pop\\a.mp3"}));
+}

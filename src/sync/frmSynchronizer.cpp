@@ -8,8 +8,6 @@
 #include "sync/SyncPfade.h"
 #include "sync/clsOrdnerAuswahl.h"
 
-#include <algorithm>
-
 namespace {
 const char kAbbrechen[] = "Abbrechen";
 const char kSynchronisieren[] = "Synchronisieren";
@@ -202,6 +200,7 @@ void frmSynchronizer::cmdStart_Click() {
     strZiel = ziel;
     strGeschuetzt.clear();
     strAusgelassen.clear();
+    strAusgelassenSchon.clear();
     bolLinkGeprueft = false;
     auto laeuftNoch = [&] { return Hwnd() && lauf.Current(); };
 
@@ -236,8 +235,7 @@ bool frmSynchronizer::Geschuetzt(const std::string& relativ) const {
 }
 
 void frmSynchronizer::Auslassen(const std::string& pfad) {
-    if (std::find(strAusgelassen.begin(), strAusgelassen.end(), pfad) == strAusgelassen.end())
-        strAusgelassen.push_back(pfad);
+    if (strAusgelassenSchon.insert(pfad).second) strAusgelassen.push_back(pfad);
 }
 
 void frmSynchronizer::ZeigeAusgelassenes() {
@@ -250,6 +248,7 @@ void frmSynchronizer::ZeigeAusgelassenes() {
     if (strAusgelassen.size() > kHoechstens)
         text += "\r\n… und " + std::to_string(strAusgelassen.size() - kHoechstens) + " weitere";
     strAusgelassen.clear();
+    strAusgelassenSchon.clear();
     platform::InfoBox(Hwnd(), text);
 }
 

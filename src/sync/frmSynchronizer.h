@@ -6,6 +6,7 @@
 #include "platform/Runs.h"
 #include "search/clsSuche.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     std::string strZiel;
     // Relative paths (upper-cased) of folders whose reference side could not be read.
     std::vector<std::string> strGeschuetzt;
-    std::vector<std::string> strAusgelassen;
+    std::vector<std::string> strAusgelassen; // in the order met, each once
+    std::set<std::string> strAusgelassenSchon;
     std::string strLinkGeprueft; // the folder LinkImZiel answered for, and its answer
     std::string strLinkImZiel;
     bool bolLinkGeprueft = false;
