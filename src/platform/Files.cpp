@@ -1,5 +1,6 @@
 #include "Files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -96,6 +97,25 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     if (!GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
     if (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+std::string ParentFolder(const std::string& path) {
+    std::string p = path;
+    while (!p.empty() && p.back() == '\\')
+        p.pop_back();
+    const size_t slash = p.find_last_of('\\');
+    if (slash == std::string::npos) return {};
+    const bool unc = p.rfind("\\\\", 0) == 0;
+    // A share's root (\\server\share) and a drive's root have no parent.
+    if (unc && std::count(p.begin(), p.end(), '\\') <= 3) return {};
+    if (!unc && p.size() == 2 && p[1] == ':') return {};
+    return slash == 2 && p[1] == ':' ? p.substr(0, 3) : p.substr(0, slash);
+}
+
+bool AtOrAbove(const FileIdentity& folder, const std::string& path) {
+    for (std::string p = path; !p.empty(); p = ParentFolder(p))
+        if (IdentityOf(p) == folder) return true;
+    return false;
 }
 
 } // namespace platform

@@ -78,5 +78,11 @@ struct FileIdentity {
 };
 // None when the path cannot be opened or the file system gives no index.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
+// The folder that holds path (with or without a trailing "\"); the empty
+// text for a drive's or a share's root.
+std::string ParentFolder(const std::string& path);
+// Whether the folder is path itself or one of the folders above it (by their
+// texts), under whatever name: compared by identity.
+bool AtOrAbove(const FileIdentity& folder, const std::string& path);
 
 } // namespace platform

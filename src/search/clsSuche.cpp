@@ -63,19 +63,9 @@ void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lau
 }
 
 bool clsSuche::LeadsBack(const std::string& folder, const std::string& path) {
+    // Without an identity there is nothing to compare: followed, as any folder.
     const auto target = platform::IdentityOf(path);
-    if (!target) return false; // nothing to compare: followed, as any folder
-    // The folder and every folder above it, by their texts (M:\, M:\Pop\ ...).
-    // A share's own root is the first a UNC path can name.
-    const bool unc = folder.rfind("\\\\", 0) == 0;
-    int separators = 0;
-    for (size_t i = 0; i < folder.size(); ++i) {
-        if (folder[i] != '\\') continue;
-        ++separators;
-        if (unc && separators < 4) continue;
-        if (platform::IdentityOf(folder.substr(0, i + 1)) == target) return true;
-    }
-    return false;
+    return target && platform::AtOrAbove(*target, folder);
 }
 
 void clsSucheRef::Set(std::shared_ptr<clsSuche> suche, clsSuche::Ereignisse handlers) {

@@ -3,7 +3,6 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -48,28 +47,6 @@ std::string NormalisedRoot(const std::string& root) {
     return platform::CaseTable().Upper(r);
 }
 
-std::string ParentFolder(const std::string& path) {
-    std::string p = path;
-    while (EndsInSeparator(p))
-        p.pop_back();
-    const size_t slash = p.find_last_of('\\');
-    if (slash == std::string::npos) return {};
-    const bool unc = p.rfind("\\\\", 0) == 0;
-    // A share's root (\\server\share) and a drive's root have no parent.
-    if (unc && std::count(p.begin(), p.end(), '\\') <= 3) return {};
-    if (!unc && p.size() == 2 && p[1] == ':') return {};
-    return slash == 2 && p[1] == ':' ? p.substr(0, 3) : p.substr(0, slash);
-}
-
-namespace {
-// Whether a folder above inner is outer itself, under whatever name.
-bool InsideByIdentity(const std::string& inner, const platform::FileIdentity& outer) {
-    for (std::string p = ParentFolder(inner); !p.empty(); p = ParentFolder(p))
-        if (platform::IdentityOf(p) == outer) return true;
-    return false;
-}
-} // namespace
-
 bool RootsNested(const std::string& a, const std::string& b) {
     const std::string na = NormalisedRoot(a), nb = NormalisedRoot(b);
     // A second drive letter, an 8.3 name or a link makes one folder look like
@@ -78,7 +55,9 @@ bool RootsNested(const std::string& a, const std::string& b) {
     const auto ia = platform::IdentityOf(ca), ib = platform::IdentityOf(cb);
     if (ia && ib) {
         if (*ia == *ib) return false; // the same folder, however written
-        if (InsideByIdentity(ca, *ib) || InsideByIdentity(cb, *ia)) return true;
+        if (platform::AtOrAbove(*ib, platform::ParentFolder(ca)) ||
+            platform::AtOrAbove(*ia, platform::ParentFolder(cb)))
+            return true;
     }
     if (na == nb) return false;
     auto inside = [](const std::string& inner, const std::string& outer) {

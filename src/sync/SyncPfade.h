@@ -20,9 +20,6 @@ std::string CanonicalRoot(const std::string& boxText);
 // A root for comparing texts: canonical, upper-cased by the locale, without a
 // trailing "\".
 std::string NormalisedRoot(const std::string& root);
-// The folder that holds path (with or without a trailing "\"); the empty
-// text for a drive's or a share's root.
-std::string ParentFolder(const std::string& path);
 // True when one root lies strictly inside the other, under any of its names:
 // the folders above each root are compared with the other by the file
 // system's identity (volume and file index), so that a second drive letter,
