@@ -135,9 +135,7 @@ std::string LocalComputerName() {
 bool IsOwnShare(const std::string& share, const std::string& computer) {
     if (computer.empty()) return false;
     const std::string prefix = "\\\\" + computer + "\\";
-    if (share.size() < prefix.size()) return false;
-    platform::CaseTable cases;
-    return cases.Upper(std::string_view(share).substr(0, prefix.size())) == cases.Upper(prefix);
+    return platform::CaseTable().StartsWith(share, prefix);
 }
 
 std::vector<std::string> SearchSources() {

@@ -52,13 +52,8 @@ std::string Normalised(std::string folder) {
 // without regard to case.
 bool Unter(std::string_view line, const std::vector<std::string>& folders,
            const platform::CaseTable& cases) {
-    for (const std::string& f : folders) {
-        if (line.size() < f.size()) continue;
-        size_t i = 0;
-        while (i < f.size() && cases.Upper(line[i]) == cases.Upper(f[i]))
-            ++i;
-        if (i == f.size()) return true;
-    }
+    for (const std::string& f : folders)
+        if (cases.StartsWith(line, f)) return true;
     return false;
 }
 

@@ -238,6 +238,13 @@ std::string CaseTable::Upper(std::string_view s) const {
     return r;
 }
 
+bool CaseTable::StartsWith(std::string_view text, std::string_view prefix) const {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (Upper(text[i]) != Upper(prefix[i])) return false;
+    return true;
+}
+
 std::string CaseTable::Lower(std::string_view s) const {
     std::string r(s);
     for (char& c : r)

@@ -74,6 +74,8 @@ class CaseTable {
     char Lower(char c) const { return lower_[static_cast<unsigned char>(c)]; }
     std::string Upper(std::string_view s) const;
     std::string Lower(std::string_view s) const;
+    // Whether text begins with prefix, compared without regard to case.
+    bool StartsWith(std::string_view text, std::string_view prefix) const;
 
   private:
     char upper_[256];

@@ -223,14 +223,12 @@ void frmSynchronizer::cmdStart_Click() {
 }
 
 void frmSynchronizer::Schuetzen(const std::string& relativ) {
-    strGeschuetzt.push_back(platform::CaseTable().Upper(relativ));
+    strGeschuetzt.push_back(relativ);
 }
 
 bool frmSynchronizer::Geschuetzt(const std::string& relativ) const {
-    if (strGeschuetzt.empty()) return false;
-    const std::string r = platform::CaseTable().Upper(relativ);
     for (const std::string& g : strGeschuetzt)
-        if (r.compare(0, g.size(), g) == 0) return true;
+        if (cases.StartsWith(relativ, g)) return true;
     return false;
 }
 

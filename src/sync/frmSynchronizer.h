@@ -70,7 +70,7 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     // The roots of the run under way, taken from the boxes at its start.
     std::string strReferenz;
     std::string strZiel;
-    // Relative paths (upper-cased) of folders whose reference side could not be read.
+    // Relative paths of folders whose reference side could not be read.
     std::vector<std::string> strGeschuetzt;
     std::vector<std::string> strAusgelassen; // in the order met, each once
     std::set<std::string> strAusgelassenSchon;
@@ -78,6 +78,7 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     std::string strLinkImZiel;
     bool bolLinkGeprueft = false;
     platform::Runs laeufe; // the runs: at most one not cancelled
+    platform::CaseTable cases;
     // What the four value labels show, in the order of their IDs (every other
     // ID, from IDC_SYNC_LBLKOPIERTEDATEIEN).
     long lngAngezeigt[4] = {0, 0, 0, 0};
