@@ -53,24 +53,22 @@ void frmMain::cmdSuchen_Click() {
     struct RedrawOn {
         frmMain& self;
         ~RedrawOn() {
-            if (!self.Hwnd()) return;
-            HWND l = self.Item(IDC_MAIN_LSTSUCHERGEBNISSE);
-            SendMessageA(l, WM_SETREDRAW, TRUE, 0);
-            InvalidateRect(l, nullptr, TRUE);
+            if (self.Hwnd()) On(false);
         }
-        // A box stops the search: behind it the list shows what it holds.
-        void Now() const {
+        // now: the list repaints at once. A box that stops the search is
+        // shown over a list that shows what it holds.
+        void On(bool now) const {
             HWND l = self.Item(IDC_MAIN_LSTSUCHERGEBNISSE);
             SendMessageA(l, WM_SETREDRAW, TRUE, 0);
             InvalidateRect(l, nullptr, TRUE);
-            UpdateWindow(l);
+            if (now) UpdateWindow(l);
         }
     } redrawOn{*this};
 
     // 2. The index must be there.
     const std::string indexPath = IndexFilePath();
     if (!PathExists(indexPath)) {
-        redrawOn.Now();
+        redrawOn.On(true);
         platform::InfoBox(Hwnd(), kKeinIndex);
         return;
     }
@@ -87,7 +85,7 @@ void frmMain::cmdSuchen_Click() {
         IndexReader reader(indexPath);
         if (reader.OpenStatus() == IndexReader::Status::Missing) {
             // Deleted between the test and the opening: the same answer.
-            redrawOn.Now();
+            redrawOn.On(true);
             platform::InfoBox(Hwnd(), kKeinIndex);
             return;
         }
@@ -98,7 +96,7 @@ void frmMain::cmdSuchen_Click() {
                 ULONGLONG written;
                 if (!LastWriteTime(std::string(line), cases, written)) {
                     reader.Close();
-                    redrawOn.Now();
+                    redrawOn.On(true);
                     platform::InfoBox(Hwnd(), "Der Index ist nicht aktuell,\r\n"
                                               "eine Datei wurde nicht gefunden");
                     return;
