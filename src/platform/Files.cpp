@@ -12,6 +12,13 @@ namespace {
 std::optional<std::string> ExactText(const wchar_t* w) {
     const int wlen = static_cast<int>(std::wcslen(w));
     if (wlen == 0) return std::nullopt;
+    // Most names are plain ASCII, which every code page holds as it is: no
+    // conversion calls for each entry of a walk then.
+    std::string ascii;
+    ascii.reserve(static_cast<size_t>(wlen));
+    for (const wchar_t* p = w; *p && *p < 0x80; ++p)
+        ascii += static_cast<char>(*p);
+    if (ascii.size() == static_cast<size_t>(wlen)) return ascii;
     std::string out(static_cast<size_t>(wlen) * 2, '\0');
     BOOL usedDefault = FALSE;
     const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, wlen, out.data(),
@@ -70,8 +77,8 @@ FolderListing::FolderListing(const std::string& folder) {
 
 bool FolderListing::Next(ListedEntry& entry) {
     if (!find_) return false;
+    // (Only the opening of a listing can meet a drive without a medium.)
     if (!havePending_) {
-        NoDiskPrompts noPrompts;
         if (!FindNextFileW(find_.get(), &data_)) {
             failed_ = GetLastError() != ERROR_NO_MORE_FILES;
             find_.reset();
