@@ -1,0 +1,70 @@
+// The tickets of long work (platform::Runs): a run ends or is cancelled only
+// through its own ticket or a cancel of all, never through a ticket of
+// another run.
+#include "platform/Runs.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using platform::Runs;
+
+// Ending an older run's ticket, in every way a ticket ends, leaves the newer
+// run under way; today's runs nest, but a run kept past a newer one must not
+// end it.
+TEST(Runs, EndingAnOlderTicketLeavesTheNewerRunUnderWay) {
+    enum class Way { EndCalled, Destroyed, MovedFromDestroyed, MovedToDestroyed };
+    for (const Way way :
+         {Way::EndCalled, Way::Destroyed, Way::MovedFromDestroyed, Way::MovedToDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        Runs runs;
+        std::optional<Runs::Ticket> older(runs.Start());
+        std::optional<Runs::Ticket> moved;
+        if (way == Way::MovedFromDestroyed || way == Way::MovedToDestroyed)
+            moved.emplace(std::move(*older));
+        Runs::Ticket newer = runs.Start();
+        switch (way) {
+        case Way::EndCalled:
+            older->End();
+            break;
+        case Way::Destroyed:
+        case Way::MovedFromDestroyed:
+            older.reset();
+            break;
+        case Way::MovedToDestroyed:
+            moved.reset();
+            break;
+        }
+        EXPECT_TRUE(runs.Running());
+        EXPECT_TRUE(newer.Current());
+        EXPECT_TRUE(newer.Latest());
+        newer.End();
+        EXPECT_FALSE(runs.Running());
+    }
+}
+
+TEST(Runs, OwnEndCancelAndNewStart) {
+    Runs runs;
+    EXPECT_FALSE(runs.Running());
+    {
+        Runs::Ticket first = runs.Start();
+        EXPECT_TRUE(runs.Running());
+        const Runs::Mark mark = runs.Now();
+        Runs::Ticket second = runs.Start();
+        EXPECT_FALSE(first.Latest());
+        EXPECT_FALSE(mark.Latest());
+        EXPECT_TRUE(first.Current()); // a newer run does not cancel an older one
+
+        runs.CancelAll();
+        EXPECT_FALSE(first.Current());
+        EXPECT_FALSE(second.Current());
+        EXPECT_FALSE(runs.Running());
+
+        Runs::Ticket third = runs.Start(); // started inside the cancelled ones
+        EXPECT_TRUE(third.Current());
+        EXPECT_TRUE(runs.Running());
+        second.End(); // a cancelled run that ends after a newer one started
+        EXPECT_TRUE(runs.Running());
+    }
+    EXPECT_FALSE(runs.Running()); // the newest ticket ended with its scope
+}
