@@ -3,6 +3,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KLINGWERK_BUILD:-$ROOT/build}"
 BUILD64="$BUILD-x64"
 BUILDSDK="$BUILD-sdkcheck" # the program with the Windows SDK's macros (test.sh)
+BUILDREL="$BUILD-release"  # the program in its release configuration (release.sh)
 export WINEPREFIX="$BUILD/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
