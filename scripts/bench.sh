@@ -11,13 +11,12 @@ source "$(dirname "$0")/env.sh"
 what="${1:-all}"
 
 echo "== building (i686, with tests and benchmarks)"
-configure_and_build "$BUILD" mingw-i686.cmake -DKLINGWERK_TESTS=ON
+build_main
 make_prefix
 start_xvfb
 trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
 "$ROOT/scripts/prefix-setup.sh"
-wineserver -p
-wine cmd /c exit 0 >/dev/null 2>&1
+wine_warm_up
 echo "== benchmarks (DISPLAY=$DISPLAY)"
 
 if [ "$what" = all ] || [ "$what" = suche ]; then

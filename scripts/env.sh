@@ -65,3 +65,26 @@ mount_small_drive() {
         echo "== could not mount a small drive: the tests of a full disk are skipped"
 }
 unmount_small_drive() { mountpoint -q "$SMALL_DRIVE" && umount -l "$SMALL_DRIVE"; return 0; }
+
+# The build folder $BUILD has one set of settings (32-bit, tests on), the same
+# for run.sh, test.sh, bench.sh and screenshots.sh, so that none of them
+# changes what another configured and nothing is rebuilt for that. Builds the
+# targets named, or everything.
+build_main() { # [targets...]
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+        -DKLINGWERK_TESTS=ON >/dev/null
+    if (($#)); then
+        cmake --build "$BUILD" -j "$JOBS" --target "$@"
+    else
+        cmake --build "$BUILD" -j "$JOBS"
+    fi
+}
+
+# Before Wine programs run whose output is read through a pipe (CTest, the
+# benchmarks, the screenshot driver): a wineserver must be up and Wine's
+# services started, or the services that the first program starts inherit the
+# pipe and keep it open; each test then takes seconds, or CTest waits for good.
+wine_warm_up() {
+    wineserver -p
+    wine cmd /c exit 0 >/dev/null 2>&1
+}

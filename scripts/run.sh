@@ -6,7 +6,7 @@ source "$(dirname "$0")/env.sh"
 "$ROOT/scripts/setup.sh"
 
 echo "== building (i686)"
-configure_and_build "$BUILD" mingw-i686.cmake -DKLINGWERK_TESTS=OFF
+build_main klingwerk # the build folder of the test command, with its settings
 make_prefix
 "$ROOT/scripts/make-demo.sh" "$BUILD/demo"
 ln -sfn "$BUILD/demo" "$WINEPREFIX/dosdevices/m:"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Makes the README's pictures again (docs/*.png) from the real program: builds
 # it as the run command does, together with the screenshot driver
-# (scripts/screenshots.cpp), and runs both under Wine on a private Xvfb, in a
+# (tools/screenshots.cpp), and runs both under Wine on a private Xvfb, in a
 # prefix of their own (build/screenshots/wineprefix) with the demo collection
 # as drive M:. The program runs from a copy of its own in
 # build/screenshots/app, so that build/bin, its index and its settings stay
@@ -14,10 +14,7 @@ SHOTS="$BUILD/screenshots"
 export WINEPREFIX="$SHOTS/wineprefix"
 
 echo "== building (i686, the program and the screenshot driver)"
-# The driver is built only with the tests on; the program is the same either way.
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
-    -DKLINGWERK_TESTS=ON >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target klingwerk klingwerk_screenshots
+build_main klingwerk klingwerk_screenshots
 
 # The program's folder without index and settings: it starts as on a new machine.
 rm -rf "$SHOTS/app" "$SHOTS/out"
@@ -44,8 +41,7 @@ wineserver -k 2>/dev/null || true # so that the new drive is seen
 
 start_xvfb
 trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
-wineserver -p
-wine cmd /c exit 0 >/dev/null 2>&1
+wine_warm_up
 
 echo "== taking the pictures (DISPLAY=$DISPLAY)"
 wine "$BUILD/bin/klingwerk_screenshots.exe" "$(winepath -w "$SHOTS/app/klingwerk.exe")" \

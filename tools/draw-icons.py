@@ -7,7 +7,7 @@
 
 Run it by hand from anywhere after changing a drawing:
 
-  python3 scripts/draw-icons.py
+  python3 tools/draw-icons.py
 
 It needs Python 3's standard library only and writes the same bytes on every
 run. The build does not run it; the .ico files are committed.
