@@ -21,7 +21,11 @@ cmake --build "$BUILDREL" -j "$JOBS" --target klingwerk
 
 version="$(cat "$BUILDREL/generated/version.txt")"
 cmake -DROOT="$ROOT" -DVERSION="$version" -P "$ROOT/cmake/check-version.cmake"
-epoch="${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct)}"
+epoch="${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || true)}"
+if [ -z "$epoch" ]; then
+    echo "release: no commit to take the time from; set SOURCE_DATE_EPOCH" >&2
+    exit 1
+fi
 if [ -n "$(git -C "$ROOT" status --porcelain)" ]; then
     echo "== note: the worktree has uncommitted changes; they are in this zip"
 fi
