@@ -2,9 +2,13 @@
 // use the foreground window and the mouse cursor, so they run alone.
 #include "MainSupport.h"
 
+#include "dialogs/frmListe.h"
 #include "dialogs/frmPfad.h"
 #include "indexer/frmIndex.h"
+#include "storage/Settings.h"
 #include "sync/frmSynchronizer.h"
+
+#include <algorithm>
 
 using namespace kwtest;
 
@@ -359,4 +363,105 @@ TEST_F(TrayIcon, IconComesBackWhenTheTaskbarIsRecreated) {
     EXPECT_TRUE(PumpUntil([&] { return TrayHasIcon(m.Symbol()); }));
     Tray(m, WM_LBUTTONDOWN);
     EXPECT_TRUE(IsWindowVisible(m.Hwnd()));
+}
+
+// Esc in each tool window does what its close box does.
+class EscKey : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        net.names = {quelle.Path()};
+        platform::SetNetworkForTests(&net);
+        WriteIndex("Q:\\alt.mp3\r\n");
+        WriteFile(quelle / "a.mp3", "x");
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        platform::SetNetworkForTests(nullptr);
+    }
+    // Makes the window active, presses Esc for real, then runs what the
+    // window starts (or nothing) with the key still waiting.
+    static void EscThen(HWND w, const std::function<void()>& start) {
+        SetForegroundWindow(w);
+        ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == w; }));
+        PressKeys({VK_ESCAPE});
+        if (start) start();
+    }
+
+    TempDir quelle, ziel;
+    ScriptedShares net;
+};
+
+TEST_F(EscKey, ClosesEveryToolWindowAndCancelsARunFirst) {
+    App& app = App::Get();
+    struct Case {
+        const char* name;
+        std::function<HWND()> open;  // shows the window, gives its handle
+        std::function<void()> start; // a run with Esc waiting, or nothing
+        std::function<bool()> gone;
+    } cases[] = {
+        {"Index erstellen",
+         [&] {
+             app.ShowIndex();
+             return app.Index()->Hwnd();
+         },
+         nullptr, [&] { return app.Index() == nullptr; }},
+        {"Index erstellen, bei der Suche",
+         [&] {
+             app.ShowIndex();
+             HWND list = app.Index()->Item(IDC_INDEX_LSTLAUFWERKE);
+             const auto rows = ListRows(list);
+             const auto row = std::find(rows.begin(), rows.end(), quelle.Path()) - rows.begin();
+             app.Index()->SetChecked(static_cast<int>(row), true);
+             return app.Index()->Hwnd();
+         },
+         [&] { Click(app.Index()->Item(IDC_INDEX_CMDSUCHEN)); },
+         [&] { return app.Index() == nullptr; }},
+        {"Liste der MP3s",
+         [&] {
+             app.ShowListe();
+             return app.Liste()->Hwnd();
+         },
+         nullptr, [&] { return app.Liste() == nullptr; }},
+        {"Synchronizer",
+         [&] {
+             app.ShowSynchronizer();
+             return app.Synchronizer()->Hwnd();
+         },
+         nullptr, [&] { return app.Synchronizer() == nullptr; }},
+        {"Synchronizer, beim Abgleich",
+         [&] {
+             app.ShowSynchronizer();
+             HWND w = app.Synchronizer()->Hwnd();
+             SetDlgItemTextA(w, IDC_SYNC_TXTREFERENZVERZEICHNIS, quelle.Path().c_str());
+             SetDlgItemTextA(w, IDC_SYNC_TXTZIELVERZEICHNIS, ziel.Path().c_str());
+             return w;
+         },
+         [&] { Click(GetDlgItem(app.Synchronizer()->Hwnd(), IDC_SYNC_CMDSTART)); },
+         [&] { return app.Synchronizer() == nullptr; }},
+        {"MP3-Player",
+         [&] {
+             app.ShowPfad();
+             return app.Pfad()->Hwnd();
+         },
+         nullptr, [&] { return app.Pfad() == nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EscThen(c.open(), c.start);
+        EXPECT_TRUE(PumpUntil(c.gone));
+        // A run under way was cancelled: nothing written, nothing copied.
+        EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");
+        EXPECT_FALSE(FileExists(ziel / "a.mp3"));
+    }
+    EXPECT_EQ(endRequests, 0);
+}
+
+TEST_F(EscKey, DoesNotEndTheProgramInTheMainWindow) {
+    App::Get().StartMain();
+    frmMain& m = *App::Get().Main();
+    EscThen(m.Hwnd(), nullptr);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(m.Hwnd()));
+    EXPECT_EQ(endRequests, 0);
 }

@@ -85,6 +85,8 @@ bool frmMain::OnCommand(int id, int code) {
     case IDM_DATEI_BEENDEN:
         mnuDateiBeenden_Click();
         return true;
+    case IDCANCEL: // a stray Esc does not end the program
+        return true;
     default:
         return false;
     }

@@ -74,9 +74,10 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
 
     // The form's handlers, each optional. The load step (WM_INITDIALOG):
     virtual void Form_Load() {}
-    // a command of a control, the menu or a shortcut; true when it was handled:
+    // a command of a control, the menu or a shortcut; true when it was handled
+    // (IDCANCEL, Esc, that a form leaves unhandled closes it as Form_Close):
     virtual bool OnCommand(int /*id*/, int /*code*/) { return false; }
-    // closing the window (its close box, Alt+F4): a modeless form goes:
+    // closing the window (its close box, Alt+F4, Esc): a modeless form goes:
     virtual void Form_Close() { DestroyWindow(hwnd_); }
     // any other message, answered as a dialog procedure answers.
     virtual INT_PTR OnMessage(UINT /*msg*/, WPARAM /*wp*/, LPARAM /*lp*/) { return FALSE; }
@@ -94,7 +95,11 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
             Form_Load();
             return TRUE;
         case WM_COMMAND:
-            return OnCommand(LOWORD(wp), HIWORD(wp)) ? TRUE : FALSE;
+            if (OnCommand(LOWORD(wp), HIWORD(wp))) return TRUE;
+            // Esc does what the close box does, a run under way cancelled first.
+            if (LOWORD(wp) != IDCANCEL) return FALSE;
+            Form_Close();
+            return TRUE;
         case WM_CLOSE:
             Form_Close();
             return TRUE;
