@@ -42,6 +42,22 @@ make_prefix() {
     done
 }
 
+# A prefix like the project's own, at another resolution: the tests of the
+# windows' own fonts run in it a second time (LogPixels is the setting a
+# Windows user changes for larger text). Other tests keep the 96 dpi prefix.
+DPI_PREFIX="$BUILD/wineprefix-192dpi"
+make_dpi_prefix() {
+    (
+        export WINEPREFIX="$DPI_PREFIX"
+        make_prefix
+        if [ ! -f "$WINEPREFIX/.klingwerk-192dpi" ]; then
+            wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+            wineserver -w
+            touch "$WINEPREFIX/.klingwerk-192dpi"
+        fi
+    )
+}
+
 XVFB_PID=""
 start_xvfb() { # starts a private X server, sets DISPLAY
     local fdfile; fdfile="$(mktemp)"

@@ -16,9 +16,11 @@ echo "== building (i686, the program only, with the Windows SDK's macros, warnin
 configure_and_build "$BUILDSDK" mingw-i686.cmake -DKLINGWERK_TESTS=OFF -DKLINGWERK_SDK_MACROS=ON
 
 make_prefix
+make_dpi_prefix
 start_xvfb
 mount_small_drive
-trap 'wineserver -k 2>/dev/null || true; stop_xvfb; unmount_small_drive' EXIT
+trap 'wineserver -k 2>/dev/null || true; WINEPREFIX="$DPI_PREFIX" wineserver -k 2>/dev/null || true
+      stop_xvfb; unmount_small_drive' EXIT
 "$ROOT/scripts/prefix-setup.sh"
 
 echo "== running the tests (DISPLAY=$DISPLAY)"
@@ -26,5 +28,7 @@ echo "== running the tests (DISPLAY=$DISPLAY)"
 # output pipe open.
 wineserver -p
 wine cmd /c exit 0 >/dev/null 2>&1
+WINEPREFIX="$DPI_PREFIX" wineserver -p
+WINEPREFIX="$DPI_PREFIX" wine cmd /c exit 0 >/dev/null 2>&1
 cd "$BUILD"
 ctest --output-on-failure -j "$JOBS" --timeout 300 "$@"

@@ -102,7 +102,7 @@ void frmMain::Form_Load() {
     SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icoSymbol.get()));
     SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icoKlein.get()));
 
-    fntSuchbegriff = platform::MakeFont("MS Sans Serif", 975, false);
+    fntSuchbegriff = platform::MakeFont(Hwnd(), "MS Sans Serif", 975, false);
     SendMessageA(Item(IDC_MAIN_TXTSUCHBEGRIFF), WM_SETFONT,
                  reinterpret_cast<WPARAM>(fntSuchbegriff.get()), TRUE);
     brsGrau.reset(CreateSolidBrush(RGB(192, 192, 192)));

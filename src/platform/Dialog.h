@@ -14,8 +14,13 @@ std::string GetText(HWND wnd);
 void SetText(HWND wnd, const std::string& text);
 // Moves a top-level window to the middle of the work area.
 void CenterOnScreen(HWND wnd);
-// A font of the given face and size (in hundredths of a point, 975 = 9.75 pt).
-GdiObject MakeFont(const char* face, int hundredthsOfPoint, bool bold);
+// A font of the given face and size (in hundredths of a point, 975 = 9.75 pt)
+// for the window's resolution. A face that cannot give that size in that
+// weight (a bitmap font such as "MS Sans Serif" has a few sizes only) is
+// replaced by a scalable one: "Microsoft Sans Serif", its outline form, or
+// what the system gives for that name, else the face of the window's own
+// dialog font.
+GdiObject MakeFont(HWND wnd, const char* face, int hundredthsOfPoint, bool bold);
 // The size of a text in the window's font.
 SIZE TextExtent(HWND wnd, std::string_view text);
 // The height of a line in the window's font.
