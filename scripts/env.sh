@@ -12,6 +12,9 @@ export WINEARCH=win64
 # exist. C.UTF-8 is always there on Debian, whatever the caller's environment.
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset LANGUAGE
+# The run command and the pictures: a German user's Windows, whose own dialogs
+# (file dialogs, folder browser) speak German. The tests keep C.UTF-8.
+german_locale() { export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8; }
 JOBS="$(nproc)"
 
 configure_and_build() { # dir toolchain [extra cmake args]
