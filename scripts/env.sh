@@ -14,7 +14,9 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset LANGUAGE
 # The run command and the pictures: a German user's Windows, whose own dialogs
 # (file dialogs, folder browser) speak German. The tests keep C.UTF-8.
-german_locale() { export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8; }
+# A shell started before the set-up generated the locale cannot switch to it
+# itself and says so; Wine, started afterwards, can.
+german_locale() { export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 2>/dev/null; }
 JOBS="$(nproc)"
 
 configure_and_build() { # dir toolchain [extra cmake args]
