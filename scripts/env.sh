@@ -13,6 +13,11 @@ export WINEARCH=win64
 # exist. C.UTF-8 is always there on Debian, whatever the caller's environment.
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset LANGUAGE
+# The run command and the pictures: a German user's Windows, whose own dialogs
+# (file dialogs, folder browser) speak German. The tests keep C.UTF-8.
+# A shell started before the set-up generated the locale cannot switch to it
+# itself and says so; Wine, started afterwards, can.
+german_locale() { export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 2>/dev/null; }
 JOBS="$(nproc)"
 
 configure_and_build() { # dir toolchain [extra cmake args]
@@ -41,6 +46,22 @@ make_prefix() {
     for f in /usr/share/wine/fonts/*; do
         if [ -e "$f" ] && [ ! -e "$fonts/${f##*/}" ]; then ln -s "$f" "$fonts/"; fi
     done
+}
+
+# A prefix like the project's own, at another resolution: the tests of the
+# windows' own fonts run in it a second time (LogPixels is the setting a
+# Windows user changes for larger text). Other tests keep the 96 dpi prefix.
+DPI_PREFIX="$BUILD/wineprefix-192dpi"
+make_dpi_prefix() {
+    (
+        export WINEPREFIX="$DPI_PREFIX"
+        make_prefix
+        if [ ! -f "$WINEPREFIX/.klingwerk-192dpi" ]; then
+            wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+            wineserver -w
+            touch "$WINEPREFIX/.klingwerk-192dpi"
+        fi
+    )
 }
 
 XVFB_PID=""

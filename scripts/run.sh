@@ -11,6 +11,7 @@ make_prefix
 "$ROOT/scripts/make-demo.sh" "$BUILD/demo"
 ln -sfn "$BUILD/demo" "$WINEPREFIX/dosdevices/m:"
 wineserver -k 2>/dev/null || true # so that the new drive is seen
+german_locale # Wine takes its language from the locale it starts in
 
 if [ -z "${DISPLAY:-}" ]; then
     start_xvfb

@@ -38,6 +38,7 @@ touch -d '2019-03-01 12:00' "$ziel/Mozart/Kleine Nachtmusik.mp3"
 printf 'ID3demo' > "$ziel/Mozart/Zauberflöte - Ouvertüre.mp3"
 printf 'ID3demo' > "$ziel/Beethoven/Für Elise.mp3"
 wineserver -k 2>/dev/null || true # so that the new drive is seen
+german_locale # Wine takes its language from the locale it starts in
 
 start_xvfb
 trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT

@@ -24,12 +24,15 @@ if [ -z "$quick" ]; then
 fi
 
 make_prefix
+make_dpi_prefix
 start_xvfb
 mount_small_drive
-trap 'wineserver -k 2>/dev/null || true; stop_xvfb; unmount_small_drive' EXIT
+trap 'wineserver -k 2>/dev/null || true; WINEPREFIX="$DPI_PREFIX" wineserver -k 2>/dev/null || true
+      stop_xvfb; unmount_small_drive' EXIT
 "$ROOT/scripts/prefix-setup.sh"
 
 echo "== running the tests (DISPLAY=$DISPLAY)"
 wine_warm_up
+WINEPREFIX="$DPI_PREFIX" wine_warm_up
 cd "$BUILD"
 ctest --output-on-failure -j "$JOBS" --timeout 300 "$@"

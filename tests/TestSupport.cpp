@@ -341,6 +341,19 @@ void Click(HWND button) {
     SendMessageA(button, BM_CLICK, 0, 0);
 }
 
+void PressKeys(const std::vector<WORD>& keys) {
+    std::vector<INPUT> in;
+    for (WORD k : keys)
+        for (DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = k;
+            i.ki.dwFlags = flags;
+            in.push_back(i);
+        }
+    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+}
+
 void MoveCursor(int x, int y) {
     int steady = 0;
     DWORD start = GetTickCount();

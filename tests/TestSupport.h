@@ -124,6 +124,9 @@ void Click(HWND button);
 // Puts the mouse cursor at a screen point and waits until it stays there (under
 // Wine a pending pointer event from the X server can move it back at first).
 void MoveCursor(int x, int y);
+// Real key presses (down and up each) through SendInput, as a keyboard
+// makes them: they reach the window that has the focus.
+void PressKeys(const std::vector<WORD>& keys);
 std::vector<std::string> ListRows(HWND list);
 // The text a tooltip of the control's dialog shows for the control, or
 // "(none)".

@@ -4,9 +4,11 @@
 
 #include "App.h"
 #include "dialogs/clsCommonDialogs.h"
+#include "dialogs/frmListe.h"
 #include "dialogs/frmPfad.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
+#include "sync/frmSynchronizer.h"
 
 #include <cstring>
 
@@ -278,4 +280,42 @@ TEST_F(PlayerOptions, AfterAPickTheFocusIsOnTheFieldAndEnterRunsOk) {
     PressKey(GetFocus(), VK_RETURN);
     EXPECT_EQ(App::Get().Pfad(), nullptr) << "Enter ran Ok, not the picker again";
     EXPECT_EQ(ReadSetting(SettingPlayer), exe);
+}
+
+// What a screen reader reads: a picture button's own text (its tooltip shows
+// the same), and for a list without a text of its own the label before it.
+TEST_F(PlayerOptions, ScreenReadersCanTellTheControlsApart) {
+    App::Get().ShowSynchronizer();
+    App::Get().ShowPfad();
+    WriteIndex("C:\\a.mp3\r\n");
+    App::Get().ShowListe();
+    HWND sync = App::Get().Synchronizer()->Hwnd();
+    const struct {
+        HWND button;
+        const char* name;
+    } buttons[] = {
+        {GetDlgItem(sync, IDC_SYNC_CMDREFERENZVERZEICHNIS), "Referenz-Verzeichnis durchsuchen…"},
+        {GetDlgItem(sync, IDC_SYNC_CMDZIELVERZEICHNIS), "Ziel-Verzeichnis durchsuchen…"},
+        {App::Get().Pfad()->Item(IDC_PFAD_CMDMP3PLAYER), "Durchsuchen…"},
+    };
+    for (const auto& b : buttons) {
+        EXPECT_EQ(Text(b.button), b.name);
+        EXPECT_EQ(TooltipText(b.button), b.name);
+        EXPECT_NE(SendMessageA(b.button, BM_GETIMAGE, IMAGE_ICON, 0), 0) << b.name;
+    }
+
+    frmListe* l = App::Get().Liste();
+    HWND list = l->Item(IDC_LISTE_LSTLISTE);
+    HWND label = GetWindow(list, GW_HWNDPREV);
+    ASSERT_NE(label, nullptr);
+    char cls[16] = {};
+    GetClassNameA(label, cls, sizeof cls);
+    EXPECT_STRCASEEQ(cls, "Static");
+    EXPECT_EQ(Text(label), "MP3s im Index:");
+    RECT r;
+    GetWindowRect(label, &r);
+    EXPECT_TRUE(IsRectEmpty(&r)) << "the label takes no room";
+    // The list is still the first stop of the tab order, and has the focus.
+    EXPECT_EQ(GetNextDlgTabItem(l->Hwnd(), l->Item(IDC_LISTE_CMDDRUCKEN), FALSE), list);
+    EXPECT_EQ(ListRows(list), std::vector<std::string>{"a.mp3"});
 }

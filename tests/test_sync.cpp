@@ -50,8 +50,8 @@ TEST_F(Synchronizer, OpensWithItsTextsFontsColoursAndStoredFolders) {
         {IDC_SYNC_LBLGELOESCHTEDATEIENB, "Gelöschte Dateien:", false},
         {IDC_SYNC_LBLUPDATEDFILESB, "Aktualisierte Dateien:", false},
         {IDC_SYNC_LBLGELOESCHTEORDNERB, "Gelöschte Verzeichnise:", false},
-        {IDC_SYNC_CMDREFERENZVERZEICHNIS, "Durchsuchen…", false},
-        {IDC_SYNC_CMDZIELVERZEICHNIS, "Durchsuchen…", false},
+        {IDC_SYNC_CMDREFERENZVERZEICHNIS, "Referenz-Verzeichnis durchsuchen…", false},
+        {IDC_SYNC_CMDZIELVERZEICHNIS, "Ziel-Verzeichnis durchsuchen…", false},
     };
     for (const auto& l : labels) {
         EXPECT_EQ(Text(Item(l.id)), l.text);
@@ -71,7 +71,7 @@ TEST_F(Synchronizer, OpensWithItsTextsFontsColoursAndStoredFolders) {
     EXPECT_EQ(SendMessageA(Item(IDC_SYNC_CMDREFERENZVERZEICHNIS), BM_GETIMAGE, IMAGE_ICON, 0),
               SendMessageA(Item(IDC_SYNC_CMDZIELVERZEICHNIS), BM_GETIMAGE, IMAGE_ICON, 0));
     for (int id : {IDC_SYNC_CMDREFERENZVERZEICHNIS, IDC_SYNC_CMDZIELVERZEICHNIS})
-        EXPECT_EQ(TooltipText(Item(id)), "Durchsuchen…");
+        EXPECT_EQ(TooltipText(Item(id)), Text(Item(id)));
     EXPECT_NE(SendMessageA(W()->Hwnd(), WM_GETICON, ICON_BIG, 0), 0);
     // Grey background, labels drawn transparent on it.
     HDC dc = GetDC(W()->Hwnd());

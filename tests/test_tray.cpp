@@ -2,8 +2,13 @@
 // use the foreground window and the mouse cursor, so they run alone.
 #include "MainSupport.h"
 
+#include "dialogs/frmListe.h"
+#include "dialogs/frmPfad.h"
 #include "indexer/frmIndex.h"
+#include "storage/Settings.h"
 #include "sync/frmSynchronizer.h"
+
+#include <algorithm>
 
 using namespace kwtest;
 
@@ -74,6 +79,111 @@ MenuVisit RightClick(frmMain& m, std::vector<WPARAM> keys) {
     visit = nullptr;
     return v;
 }
+
+// Presses keys of the real keyboard's path: through the X server, into the
+// window that has the X input focus (tests/xtasten.py). Under Wine a key
+// given by SendInput goes straight to the foreground thread, so it cannot
+// show a menu that the real keyboard does not reach.
+bool XKeys(const std::vector<std::string>& names) {
+    std::string cmd = "/usr/bin/python3 " KLINGWERK_XTASTEN;
+    for (const auto& n : names)
+        cmd += " " + n;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+// A right click on the icon answered with real keys: once the menu shows,
+// the keys are pressed; a menu that does not take them is closed after a
+// while, and that is told.
+struct KeyVisit {
+    std::vector<std::string> keys;
+    bool pressed = false;
+    bool started = false; // the key presser
+    bool stuck = false;
+    DWORD since = 0;
+};
+KeyVisit* keyVisit;
+
+void CALLBACK KeysInMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = VisiblePopupMenu();
+    if (!keyVisit->pressed) {
+        if (!menu) return;
+        keyVisit->pressed = true;
+        keyVisit->since = GetTickCount();
+        keyVisit->started = XKeys(keyVisit->keys);
+        return;
+    }
+    if (menu && GetTickCount() - keyVisit->since > 3000) {
+        keyVisit->stuck = true;
+        KillTimer(nullptr, id);
+        EndMenu();
+    }
+}
+
+KeyVisit RightClickWithKeys(frmMain& m, std::vector<std::string> keys) {
+    KeyVisit v;
+    v.keys = std::move(keys);
+    keyVisit = &v;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, KeysInMenu);
+    SendMessageA(m.SymbolWindow(), WM_MOUSEMOVE, m.Symbol().uID, WM_RBUTTONUP);
+    KillTimer(nullptr, timer);
+    Pump();
+    keyVisit = nullptr;
+    return v;
+}
+
+// Whether the foreground window is w and the focus lies in it (the focus of
+// w's own thread).
+bool ActiveWithFocus(HWND w) {
+    GUITHREADINFO gti{};
+    gti.cbSize = sizeof gti;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gti)) return false;
+    HWND focus = gti.hwndFocus;
+    return GetForegroundWindow() == w && focus && (focus == w || IsChild(w, focus));
+}
+
+// A window of another thread, as the shell's taskbar or another program is:
+// the keyboard's input reaches it through its own queue, never this thread's.
+class OtherProgram {
+  public:
+    OtherProgram() {
+        ready_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        thread_.reset(CreateThread(nullptr, 0, &Main, this, 0, &id_));
+        WaitForSingleObject(ready_.get(), 5000);
+    }
+    ~OtherProgram() {
+        PostThreadMessageA(id_, WM_QUIT, 0, 0);
+        WaitForSingleObject(thread_.get(), 5000);
+    }
+    HWND Hwnd() const { return wnd_; }
+
+  private:
+    static DWORD WINAPI Main(void* p) {
+        auto* self = static_cast<OtherProgram*>(p);
+        self->wnd_ =
+            CreateWindowExA(0, "EDIT", "anderes Programm", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600,
+                            500, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // the queue exists now
+        SetEvent(self->ready_.get());
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        DestroyWindow(self->wnd_);
+        return 0;
+    }
+    platform::KernelHandle ready_, thread_;
+    DWORD id_ = 0;
+    HWND wnd_ = nullptr;
+};
 
 void Key(BYTE vk, bool up) {
     keybd_event(vk, 0, up ? KEYEVENTF_KEYUP : 0, 0);
@@ -186,6 +296,49 @@ TEST_F(TrayIcon, MenuChoicesFromTheTray) {
     EXPECT_FALSE(TrayHasIcon(m.Symbol()));
 }
 
+TEST_F(TrayIcon, MenuAnswersRealKeysShownOrHiddenAndLeavesTheFocusWhereExpected) {
+    MoveCursor(250, 180);
+    OtherProgram other;
+    ASSERT_NE(other.Hwnd(), nullptr);
+    enum Before { Main, Options, Other };
+    struct Case {
+        bool hidden;
+        Before before; // the window active before the click on the icon
+        std::vector<std::string> keys;
+        bool opensIndex; // else the window active before has the focus again
+    } cases[] = {
+        {false, Main, {"Escape"}, false},          {false, Other, {"Escape"}, false},
+        {true, Options, {"Escape"}, false},        {true, Other, {"Escape"}, false},
+        {true, Other, {"Down", "Return"}, true},   {false, Other, {"Down", "Return"}, true},
+        {true, Options, {"Down", "Return"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.hidden ? "hidden" : "shown") << ", before "
+                                        << c.before << ", " << c.keys.size() << " keys");
+        App::Get().CloseAllForTests();
+        WriteIndex("");
+        frmMain& m = Start();
+        App::Get().ShowPfad();
+        const HWND windows[] = {m.Hwnd(), App::Get().Pfad()->Hwnd(), other.Hwnd()};
+        const HWND before = windows[c.before];
+        if (c.hidden) Tray(m, WM_LBUTTONDOWN);
+        SetForegroundWindow(before);
+        ASSERT_TRUE(PumpUntil([&] { return ActiveWithFocus(before); }));
+        ASSERT_EQ(IsWindowVisible(m.Hwnd()) == FALSE, c.hidden);
+
+        KeyVisit v = RightClickWithKeys(m, c.keys);
+        ASSERT_TRUE(v.pressed);
+        ASSERT_TRUE(v.started) << "python3 with libXtst is needed for the keys";
+        EXPECT_FALSE(v.stuck) << "the menu did not take the keys";
+        EXPECT_EQ(VisiblePopupMenu(), nullptr);
+        EXPECT_EQ(App::Get().Index() != nullptr, c.opensIndex);
+        HWND expected = c.opensIndex && App::Get().Index() ? App::Get().Index()->Hwnd() : before;
+        EXPECT_TRUE(PumpUntil([&] { return ActiveWithFocus(expected); }))
+            << "foreground " << GetForegroundWindow() << ", expected " << expected;
+        EXPECT_EQ(IsWindowVisible(m.Hwnd()) == FALSE, c.hidden);
+    }
+}
+
 TEST_F(TrayIcon, ShortcutsCtrlIAndCtrlQ) {
     frmMain& m = StartReady();
     ASSERT_EQ(GetForegroundWindow(), m.Hwnd());
@@ -210,4 +363,105 @@ TEST_F(TrayIcon, IconComesBackWhenTheTaskbarIsRecreated) {
     EXPECT_TRUE(PumpUntil([&] { return TrayHasIcon(m.Symbol()); }));
     Tray(m, WM_LBUTTONDOWN);
     EXPECT_TRUE(IsWindowVisible(m.Hwnd()));
+}
+
+// Esc in each tool window does what its close box does.
+class EscKey : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        net.names = {quelle.Path()};
+        platform::SetNetworkForTests(&net);
+        WriteIndex("Q:\\alt.mp3\r\n");
+        WriteFile(quelle / "a.mp3", "x");
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        platform::SetNetworkForTests(nullptr);
+    }
+    // Makes the window active, presses Esc for real, then runs what the
+    // window starts (or nothing) with the key still waiting.
+    static void EscThen(HWND w, const std::function<void()>& start) {
+        SetForegroundWindow(w);
+        ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == w; }));
+        PressKeys({VK_ESCAPE});
+        if (start) start();
+    }
+
+    TempDir quelle, ziel;
+    ScriptedShares net;
+};
+
+TEST_F(EscKey, ClosesEveryToolWindowAndCancelsARunFirst) {
+    App& app = App::Get();
+    struct Case {
+        const char* name;
+        std::function<HWND()> open;  // shows the window, gives its handle
+        std::function<void()> start; // a run with Esc waiting, or nothing
+        std::function<bool()> gone;
+    } cases[] = {
+        {"Index erstellen",
+         [&] {
+             app.ShowIndex();
+             return app.Index()->Hwnd();
+         },
+         nullptr, [&] { return app.Index() == nullptr; }},
+        {"Index erstellen, bei der Suche",
+         [&] {
+             app.ShowIndex();
+             HWND list = app.Index()->Item(IDC_INDEX_LSTLAUFWERKE);
+             const auto rows = ListRows(list);
+             const auto row = std::find(rows.begin(), rows.end(), quelle.Path()) - rows.begin();
+             app.Index()->SetChecked(static_cast<int>(row), true);
+             return app.Index()->Hwnd();
+         },
+         [&] { Click(app.Index()->Item(IDC_INDEX_CMDSUCHEN)); },
+         [&] { return app.Index() == nullptr; }},
+        {"Liste der MP3s",
+         [&] {
+             app.ShowListe();
+             return app.Liste()->Hwnd();
+         },
+         nullptr, [&] { return app.Liste() == nullptr; }},
+        {"Synchronizer",
+         [&] {
+             app.ShowSynchronizer();
+             return app.Synchronizer()->Hwnd();
+         },
+         nullptr, [&] { return app.Synchronizer() == nullptr; }},
+        {"Synchronizer, beim Abgleich",
+         [&] {
+             app.ShowSynchronizer();
+             HWND w = app.Synchronizer()->Hwnd();
+             SetDlgItemTextA(w, IDC_SYNC_TXTREFERENZVERZEICHNIS, quelle.Path().c_str());
+             SetDlgItemTextA(w, IDC_SYNC_TXTZIELVERZEICHNIS, ziel.Path().c_str());
+             return w;
+         },
+         [&] { Click(GetDlgItem(app.Synchronizer()->Hwnd(), IDC_SYNC_CMDSTART)); },
+         [&] { return app.Synchronizer() == nullptr; }},
+        {"MP3-Player",
+         [&] {
+             app.ShowPfad();
+             return app.Pfad()->Hwnd();
+         },
+         nullptr, [&] { return app.Pfad() == nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EscThen(c.open(), c.start);
+        EXPECT_TRUE(PumpUntil(c.gone));
+        // A run under way was cancelled: nothing written, nothing copied.
+        EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");
+        EXPECT_FALSE(FileExists(ziel / "a.mp3"));
+    }
+    EXPECT_EQ(endRequests, 0);
+}
+
+TEST_F(EscKey, DoesNotEndTheProgramInTheMainWindow) {
+    App::Get().StartMain();
+    frmMain& m = *App::Get().Main();
+    EscThen(m.Hwnd(), nullptr);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(m.Hwnd()));
+    EXPECT_EQ(endRequests, 0);
 }

@@ -8,6 +8,7 @@
 
 namespace {
 const char kSymbolClass[] = "KlingwerkSymbol";
+const char kMenuOwnerClass[] = "KlingwerkMenu";
 constexpr UINT kSymbolMessage = WM_MOUSEMOVE; // the tray icon's callback message
 constexpr UINT kSymbolId = 2;
 
@@ -84,6 +85,8 @@ bool frmMain::OnCommand(int id, int code) {
     case IDM_DATEI_BEENDEN:
         mnuDateiBeenden_Click();
         return true;
+    case IDCANCEL: // a stray Esc does not end the program
+        return true;
     default:
         return false;
     }
@@ -99,7 +102,7 @@ void frmMain::Form_Load() {
     SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icoSymbol.get()));
     SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icoKlein.get()));
 
-    fntSuchbegriff = platform::MakeFont("MS Sans Serif", 975, false);
+    fntSuchbegriff = platform::MakeFont(Hwnd(), "MS Sans Serif", 975, false);
     SendMessageA(Item(IDC_MAIN_TXTSUCHBEGRIFF), WM_SETFONT,
                  reinterpret_cast<WPARAM>(fntSuchbegriff.get()), TRUE);
     brsGrau.reset(CreateSolidBrush(RGB(192, 192, 192)));
@@ -184,19 +187,48 @@ void frmMain::picSymbol_MouseMove(int x) {
             SetWindowPos(Hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         }
         break;
-    case WM_RBUTTONUP: {
-        POINT pt;
-        GetCursorPos(&pt);
-        HMENU popup = GetSubMenu(GetMenu(Hwnd()), 0);
-        // Without the foreground the menu would not close on a click elsewhere.
-        SetForegroundWindow(Hwnd());
-        TrackPopupMenu(popup, 0, pt.x, pt.y, 0, Hwnd(), nullptr);
-        PostMessageA(Hwnd(), WM_NULL, 0, 0);
+    case WM_RBUTTONUP:
+        ShowSymbolMenu();
         break;
-    }
     default:
         break;
     }
+}
+
+void frmMain::ShowSymbolMenu() {
+    POINT pt;
+    GetCursorPos(&pt);
+    const HWND before = GetForegroundWindow();
+    const HWND owner = MenuOwner();
+    if (owner != Hwnd())
+        SetWindowPos(owner, HWND_TOPMOST, pt.x, pt.y, 1, 1, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    // The keyboard reaches the menu only through a foreground owner; without
+    // it the menu would not close on a click elsewhere either.
+    SetForegroundWindow(owner);
+    const int befehl = TrackPopupMenu(GetSubMenu(GetMenu(Hwnd()), 0), TPM_RETURNCMD, pt.x, pt.y, 0,
+                                      owner, nullptr);
+    PostMessageA(owner, WM_NULL, 0, 0);
+    if (owner != Hwnd()) ShowWindow(owner, SW_HIDE);
+    if (befehl != 0) {
+        // The window a choice opens takes the foreground itself.
+        PostMessageA(Hwnd(), WM_COMMAND, MAKEWPARAM(befehl, 0), 0);
+    } else if (before && IsWindowVisible(before)) {
+        SetForegroundWindow(before);
+    }
+}
+
+HWND frmMain::MenuOwner() {
+    if (IsWindowVisible(Hwnd())) return Hwnd();
+    // Under Wine a hidden window given the foreground gets no key of the real
+    // keyboard; a shown one does. This one is one dot under the menu, owned
+    // like every window of the program, so that it has no taskbar button.
+    if (!wndMenuOwner || !IsWindow(wndMenuOwner.get())) {
+        platform::RegisterWindowClass(kMenuOwnerClass, DefWindowProcA);
+        wndMenuOwner.reset(CreateWindowExA(WS_EX_TOOLWINDOW, kMenuOwnerClass, "Klingwerk", WS_POPUP,
+                                           0, 0, 1, 1, GetWindow(Hwnd(), GW_OWNER), nullptr,
+                                           GetModuleHandleA(nullptr), nullptr));
+    }
+    return wndMenuOwner ? wndMenuOwner.get() : Hwnd();
 }
 
 void frmMain::CountMP3s() {

@@ -45,6 +45,12 @@ class frmMain : public platform::DialogWindow<frmMain> {
     // Application shell and tray icon
     void Form_Unload();
     void picSymbol_MouseMove(int x);
+    // The menu at the mouse; afterwards the window active before is active
+    // again, unless the choice opened another.
+    void ShowSymbolMenu();
+    // The window the menu belongs to while it is open: the main window when
+    // it is shown, else a small one of its own that can take the foreground.
+    HWND MenuOwner();
     void AddSymbol();
     void mnuDateiIndexErstellen_Click();
     void mnuDateiListeAnzeigen_Click();
@@ -87,6 +93,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
     NOTIFYICONDATAA nidSymbol{};
     bool bolSymbolAdded = false;
     HWND picSymbol = nullptr;
+    platform::WindowHandle wndMenuOwner;
     UINT msgTaskbarCreated = 0;
     platform::Runs suchlaeufe;
     platform::IconHandle icoSymbol;

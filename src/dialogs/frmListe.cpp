@@ -17,9 +17,6 @@ bool frmListe::OnCommand(int id, int code) {
     case IDC_LISTE_CMDDRUCKEN:
         cmdDrucken_Click();
         return true;
-    case IDCANCEL: // Esc closes the list as its close box does
-        Form_Close();
-        return true;
     default:
         return false;
     }

@@ -26,12 +26,51 @@ void CenterOnScreen(HWND wnd) {
     SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-GdiObject MakeFont(const char* face, int hundredthsOfPoint, bool bold) {
-    const WindowDC screen(nullptr);
-    const int height = -MulDiv(hundredthsOfPoint, GetDeviceCaps(screen.get(), LOGPIXELSY), 7200);
+namespace {
+GdiObject CreateFontOf(const char* face, int height, bool bold) {
     return GdiObject(CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face));
+}
+
+// Whether the font as the system realises it is scalable (an outline font).
+bool Scalable(HDC dc, HGDIOBJ font) {
+    const SelectedObject selected(dc, font);
+    TEXTMETRICA tm{};
+    return GetTextMetricsA(dc, &tm) && (tm.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE));
+}
+
+// Whether the font as the system realises it is the face asked for, in the
+// size (em height, pixels) and weight asked for: an outline font always is,
+// a bitmap font only at the sizes it holds.
+bool Realised(HDC dc, HGDIOBJ font, const char* face, int em, bool bold) {
+    if (Scalable(dc, font)) return true;
+    const SelectedObject selected(dc, font);
+    TEXTMETRICA tm{};
+    char got[LF_FACESIZE] = {};
+    if (!GetTextMetricsA(dc, &tm) || !GetTextFaceA(dc, sizeof got, got)) return false;
+    return lstrcmpiA(got, face) == 0 && tm.tmHeight - tm.tmInternalLeading == em &&
+           (!bold || tm.tmWeight >= FW_BOLD);
+}
+
+std::string DialogFace(HWND wnd) {
+    LOGFONTA lf{};
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(wnd, WM_GETFONT, 0, 0));
+    if (!font || !GetObjectA(font, sizeof lf, &lf)) return "MS Shell Dlg";
+    return lf.lfFaceName;
+}
+} // namespace
+
+GdiObject MakeFont(HWND wnd, const char* face, int hundredthsOfPoint, bool bold) {
+    const WindowDC dc(wnd);
+    const int em = MulDiv(hundredthsOfPoint, GetDeviceCaps(dc.get(), LOGPIXELSY), 7200);
+    GdiObject font = CreateFontOf(face, -em, bold);
+    if (Realised(dc.get(), font.get(), face, em, bold)) return font;
+    // Under Wine the dialog face (Tahoma) has a bold hardly thicker than its
+    // regular; the system's match for this name draws bold as bold.
+    font = CreateFontOf("Microsoft Sans Serif", -em, bold);
+    if (Scalable(dc.get(), font.get())) return font;
+    return CreateFontOf(DialogFace(wnd).c_str(), -em, bold);
 }
 
 namespace {

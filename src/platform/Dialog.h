@@ -14,8 +14,13 @@ std::string GetText(HWND wnd);
 void SetText(HWND wnd, const std::string& text);
 // Moves a top-level window to the middle of the work area.
 void CenterOnScreen(HWND wnd);
-// A font of the given face and size (in hundredths of a point, 975 = 9.75 pt).
-GdiObject MakeFont(const char* face, int hundredthsOfPoint, bool bold);
+// A font of the given face and size (in hundredths of a point, 975 = 9.75 pt)
+// for the window's resolution. A face that cannot give that size in that
+// weight (a bitmap font such as "MS Sans Serif" has a few sizes only) is
+// replaced by a scalable one: "Microsoft Sans Serif", its outline form, or
+// what the system gives for that name, else the face of the window's own
+// dialog font.
+GdiObject MakeFont(HWND wnd, const char* face, int hundredthsOfPoint, bool bold);
 // The size of a text in the window's font.
 SIZE TextExtent(HWND wnd, std::string_view text);
 // The height of a line in the window's font.
@@ -74,9 +79,10 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
 
     // The form's handlers, each optional. The load step (WM_INITDIALOG):
     virtual void Form_Load() {}
-    // a command of a control, the menu or a shortcut; true when it was handled:
+    // a command of a control, the menu or a shortcut; true when it was handled
+    // (IDCANCEL, Esc, that a form leaves unhandled closes it as Form_Close):
     virtual bool OnCommand(int /*id*/, int /*code*/) { return false; }
-    // closing the window (its close box, Alt+F4): a modeless form goes:
+    // closing the window (its close box, Alt+F4, Esc): a modeless form goes:
     virtual void Form_Close() { DestroyWindow(hwnd_); }
     // any other message, answered as a dialog procedure answers.
     virtual INT_PTR OnMessage(UINT /*msg*/, WPARAM /*wp*/, LPARAM /*lp*/) { return FALSE; }
@@ -94,7 +100,11 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
             Form_Load();
             return TRUE;
         case WM_COMMAND:
-            return OnCommand(LOWORD(wp), HIWORD(wp)) ? TRUE : FALSE;
+            if (OnCommand(LOWORD(wp), HIWORD(wp))) return TRUE;
+            // Esc does what the close box does, a run under way cancelled first.
+            if (LOWORD(wp) != IDCANCEL) return FALSE;
+            Form_Close();
+            return TRUE;
         case WM_CLOSE:
             Form_Close();
             return TRUE;

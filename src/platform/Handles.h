@@ -67,6 +67,13 @@ struct PidlTraits {
     static void close(LPITEMIDLIST p) { CoTaskMemFree(p); }
 };
 
+struct WindowTraits {
+    static HWND invalid() { return nullptr; }
+    static void close(HWND h) {
+        if (IsWindow(h)) DestroyWindow(h); // it may have gone with its owner
+    }
+};
+
 using FileHandle = UniqueHandle<HANDLE, FileTraits>;     // CreateFileA
 using FindHandle = UniqueHandle<HANDLE, FindTraits>;     // FindFirstFileA
 using KernelHandle = UniqueHandle<HANDLE, KernelTraits>; // processes, events
@@ -75,6 +82,7 @@ using IconHandle = UniqueHandle<HICON, IconTraits>;      // icons made by LoadIm
 using AccelHandle = UniqueHandle<HACCEL, AccelTraits>;
 using DcHandle = UniqueHandle<HDC, DcTraits>; // CreateDCA
 using ItemIdList = UniqueHandle<LPITEMIDLIST, PidlTraits>;
+using WindowHandle = UniqueHandle<HWND, WindowTraits>; // windows of our own, not forms
 
 // A window's device context, from GetDC, released at the end.
 class WindowDC {

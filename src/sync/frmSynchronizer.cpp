@@ -62,7 +62,7 @@ INT_PTR frmSynchronizer::OnMessage(UINT msg, WPARAM wp, LPARAM) {
 void frmSynchronizer::Form_Load() {
     NeueSuche();
     brsHintergrund.reset(CreateSolidBrush(kGrau));
-    fntÜberschrift = platform::MakeFont("MS Sans Serif", 975, true);
+    fntÜberschrift = platform::MakeFont(Hwnd(), "MS Sans Serif", 975, true);
     for (int id :
          {IDC_SYNC_LBLREFERENZVERZEICHIS, IDC_SYNC_LBLZIELVERZEICHNIS, IDC_SYNC_LBLSTATISTIK})
         SendMessageA(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(fntÜberschrift.get()), TRUE);
