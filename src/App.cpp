@@ -30,7 +30,7 @@ HWND App::Owner() {
 }
 
 void App::StartMain() {
-    main_ = std::make_shared<frmMain>();
+    main_ = platform::MakeForm<frmMain>();
     main_->Verbinden({[this](int befehl) { main_FensterGewaehlt(befehl); }});
     main_->Load(Owner());
     main_->Show();
@@ -77,7 +77,7 @@ int App::Run() {
 template <typename T, typename Connect>
 void App::ShowForm(std::shared_ptr<T>& slot, Connect connect) {
     if (!slot || !slot->Hwnd()) {
-        slot = std::make_shared<T>();
+        slot = platform::MakeForm<T>();
         connect(*slot); // before the load step, which may raise an event
         slot->Load(Owner());
     }

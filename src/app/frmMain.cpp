@@ -51,23 +51,19 @@ INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-bool frmMain::OnCommand(int id, int code) {
+bool frmMain::OnClick(int id) {
     switch (id) {
     case IDC_MAIN_CMDSUCHEN:
     case IDOK:
-        if (code != BN_CLICKED) return false;
         cmdSuchen_Click();
         return true;
     case IDC_MAIN_CHKDATUM:
-        if (code != BN_CLICKED) return false;
         chkDatum_Click();
         return true;
     case IDC_MAIN_LBLMONATE:
-        if (code != STN_CLICKED) return false;
         lblMonate_Click();
         return true;
     case IDC_MAIN_CMDHINZUFUEGEN:
-        if (code != BN_CLICKED) return false;
         cmdHinzufügen_Click();
         return true;
     case IDM_DATEI_INDEXERSTELLEN:

@@ -19,7 +19,6 @@ class frmMain : public platform::DialogWindow<frmMain> {
     };
 
     frmMain();
-    ~frmMain() override;
     void Verbinden(Ereignisse e) { ereignisse = std::move(e); }
 
     // Counts the index file's MP3 and playlist lines into lblSuchbegriff.
@@ -36,7 +35,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
 
   private:
     void Form_Load() override;
-    bool OnCommand(int id, int code) override;
+    bool OnClick(int id) override;
     // Closing the main window in any way ends the program.
     void Form_Close() override { Form_Unload(); }
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -78,8 +77,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
     void InitAktionen();
     void cmdHinzufügen_Click();
     static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
-    void lstSuchergebnisse_Freigeben(HWND list);
-    WNDPROC lstSuchergebnisse_Alt = nullptr; // the list's own procedure
+    platform::ReplacedProc lstSuchergebnisse_Unterklasse; // the list's own procedure
     void lstSuchergebnisse_MouseDown(DWORD button, POINT pt);
     void lstSuchergebnisse_MouseMove(POINT pt);
     void lstSuchergebnisse_StartDrag();

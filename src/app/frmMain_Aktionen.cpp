@@ -45,7 +45,8 @@ class clsDragDaten final : public clsComObjekt<IDataObject, IID_IDataObject> {
     explicit clsDragDaten(std::function<std::vector<std::string>()> fill)
         : fill_(std::move(fill)) {}
 
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* fmt, STGMEDIUM* medium) override {
+    // noexcept: an exception here ends the program instead of unwinding into OLE.
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* fmt, STGMEDIUM* medium) noexcept override {
         if (!fmt || !medium) return E_INVALIDARG;
         HRESULT ok = QueryGetData(fmt);
         if (ok != S_OK) return ok;
@@ -157,27 +158,11 @@ DWORD ButtonOf(UINT msg) {
 
 } // namespace
 
-// The list is subclassed the classic way: comctl32's SetWindowSubclass looks
-// its data up as a window property on every message, which under Wine is a
-// trip to the server for every row a search adds.
+// The list's procedure is replaced the classic way (see ReplacedProc): a
+// search adds every row through it.
 void frmMain::InitAktionen() {
-    HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
-    SetWindowLongPtrA(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    lstSuchergebnisse_Alt = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&frmMain::lstSuchergebnisse_Proc)));
-}
-
-void frmMain::lstSuchergebnisse_Freigeben(HWND list) {
-    if (!lstSuchergebnisse_Alt) return;
-    SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(lstSuchergebnisse_Alt));
-    SetWindowLongPtrA(list, GWLP_USERDATA, 0);
-    lstSuchergebnisse_Alt = nullptr;
-}
-
-frmMain::~frmMain() {
-    // The base class destroys a window still open: by then the list must no
-    // longer reach this object.
-    if (Hwnd()) lstSuchergebnisse_Freigeben(Item(IDC_MAIN_LSTSUCHERGEBNISSE));
+    lstSuchergebnisse_Unterklasse.Replace(Item(IDC_MAIN_LSTSUCHERGEBNISSE),
+                                          &frmMain::lstSuchergebnisse_Proc, this);
 }
 
 void frmMain::cmdHinzufügen_Click() {
@@ -228,8 +213,8 @@ IDataObject* frmMain::lstSuchergebnisse_DragData() {
 }
 
 LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    auto* self = reinterpret_cast<frmMain*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    const WNDPROC alt = self->lstSuchergebnisse_Alt;
+    auto* self = platform::ReplacedProc::Data<frmMain>(h);
+    const platform::ReplacedProc& alt = self->lstSuchergebnisse_Unterklasse;
     const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     switch (msg) {
     case WM_LBUTTONDOWN:
@@ -240,7 +225,7 @@ LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LP
     case WM_MBUTTONDBLCLK: {
         // The list acts on the press first (a click toggles its row once);
         // the drag starts only when the mouse then moves.
-        const LRESULT r = CallWindowProcA(alt, h, msg, wp, lp);
+        const LRESULT r = alt.CallOld(h, msg, wp, lp);
         self->lstSuchergebnisse_MouseDown(ButtonOf(msg), pt);
         return r;
     }
@@ -266,12 +251,12 @@ LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LP
         self->bolDragCapture = false;
         break;
     case WM_NCDESTROY:
-        self->lstSuchergebnisse_Freigeben(h);
+        self->lstSuchergebnisse_Unterklasse.Release();
         break;
     default:
         break;
     }
-    return CallWindowProcA(alt, h, msg, wp, lp);
+    return alt.CallOld(h, msg, wp, lp);
 }
 
 void frmMain::lstSuchergebnisse_MouseDown(DWORD button, POINT pt) {

@@ -2,13 +2,13 @@
 
 #include "dialogs/Drucken.h"
 #include "dialogs/clsCommonDialogs.h"
+#include "platform/ListBox.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 
 frmListe::frmListe() : DialogWindow(IDD_FRMLISTE) {}
 
-bool frmListe::OnCommand(int id, int code) {
-    if (code != BN_CLICKED) return false;
+bool frmListe::OnClick(int id) {
     switch (id) {
     case IDC_LISTE_CMDSPEICHERN:
     case IDOK:
@@ -24,8 +24,8 @@ bool frmListe::OnCommand(int id, int code) {
 
 void frmListe::Form_Load() {
     platform::SetWindowIcons(Hwnd(), IDI_KLINGWERK);
-    HWND list = Item(IDC_LISTE_LSTLISTE);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    const platform::ListBox list(Item(IDC_LISTE_LSTLISTE));
+    list.Reset();
 
     IndexReader reader(IndexFilePath());
     if (reader.OpenStatus() == IndexReader::Status::Missing) {
@@ -36,33 +36,17 @@ void frmListe::Form_Load() {
     if (reader.OpenStatus() != IndexReader::Status::Open) return;
 
     // The window is still hidden, but painting stays off while many rows come in.
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    const platform::RedrawOff still(list.Hwnd());
     platform::CaseTable cases;
     std::string_view line;
     while (reader.Next(line)) {
         if (KindOfLine(line, cases) != LineKind::Mp3) continue;
-        const std::string name(DisplayName(line));
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        list.Add(std::string(DisplayName(line)));
     }
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
 }
 
 std::vector<std::string> frmListe::Zeilen() const {
-    HWND list = Item(IDC_LISTE_LSTLISTE);
-    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    std::vector<std::string> zeilen;
-    if (n <= 0) return zeilen;
-    zeilen.reserve(static_cast<size_t>(n));
-    std::string buf;
-    for (LRESULT i = 0; i < n; ++i) {
-        const LRESULT len = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-        buf.assign(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
-        const LRESULT got = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i),
-                                         reinterpret_cast<LPARAM>(buf.data()));
-        zeilen.emplace_back(buf.data(), static_cast<size_t>(got > 0 ? got : 0));
-    }
-    return zeilen;
+    return platform::ListBox(Item(IDC_LISTE_LSTLISTE)).Texts();
 }
 
 void frmListe::cmdSpeichern_Click() {

@@ -19,7 +19,7 @@ class frmListe : public platform::DialogWindow<frmListe> {
 
   private:
     void Form_Load() override;
-    bool OnCommand(int id, int code) override;
+    bool OnClick(int id) override;
 
     void cmdSpeichern_Click();
     void cmdDrucken_Click();

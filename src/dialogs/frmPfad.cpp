@@ -6,8 +6,7 @@
 
 frmPfad::frmPfad() : DialogWindow(IDD_FRMPFAD) {}
 
-bool frmPfad::OnCommand(int id, int code) {
-    if (code != BN_CLICKED) return false;
+bool frmPfad::OnClick(int id) {
     switch (id) {
     case IDC_PFAD_CMDMP3PLAYER:
         cmdMP3Player_Click();

@@ -9,7 +9,7 @@ class frmPfad : public platform::DialogWindow<frmPfad> {
 
   private:
     void Form_Load() override;
-    bool OnCommand(int id, int code) override;
+    bool OnClick(int id) override;
     void cmdMP3Player_Click();
     void cmdOk_Click();
     void cmdAbbrechen_Click();

@@ -143,4 +143,21 @@ void SetButtonPicture(HWND button, HICON icon) {
     SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+void ReplacedProc::Replace(HWND control, WNDPROC proc, void* data) {
+    Release();
+    SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
+    old_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+    control_ = control;
+}
+
+void ReplacedProc::Release() {
+    if (!control_) return;
+    if (IsWindow(control_)) {
+        SetWindowLongPtrA(control_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old_));
+        SetWindowLongPtrA(control_, GWLP_USERDATA, 0);
+    }
+    control_ = nullptr;
+}
+
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -42,16 +43,25 @@ void SetButtonPicture(HWND button, HICON icon);
 // A form: a modeless dialog made from its DIALOGEX template. Its one window
 // procedure finds the object at WM_INITDIALOG, drops it at WM_NCDESTROY, and
 // hands each message to the form's handlers below; nothing unwinds through it.
+// Forms are made with MakeForm (below), so that the form's own destroy code
+// (its WM_DESTROY) runs whichever goes first, the window or the object.
 template <typename T> class DialogWindow : public std::enable_shared_from_this<T> {
   public:
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
     virtual ~DialogWindow() {
         if (!hwnd_) return;
-        // Detach first: the window must not reach a half-destroyed object.
+        // Only a form not made by MakeForm gets here with its window: the
+        // form's part is gone, so the window is detached before it goes.
         UnregisterDialog(hwnd_);
         SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
         DestroyWindow(hwnd_);
+    }
+
+    // Destroys the window while the whole form still lives, so that its
+    // handlers see the window go; MakeForm's deleter calls it.
+    void DestroyWhole() {
+        if (hwnd_) DestroyWindow(hwnd_);
     }
 
     HWND Hwnd() const { return hwnd_; }
@@ -79,8 +89,12 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
 
     // The form's handlers, each optional. The load step (WM_INITDIALOG):
     virtual void Form_Load() {}
-    // a command of a control, the menu or a shortcut; true when it was handled
-    // (IDCANCEL, Esc, that a form leaves unhandled closes it as Form_Close):
+    // a click: on a button or a notifying label (BN_CLICKED, which is also
+    // STN_CLICKED), on a menu entry, or its shortcut; Enter and Esc come as
+    // IDOK and IDCANCEL (an IDCANCEL that a form leaves unhandled closes it as
+    // Form_Close). True when it was handled:
+    virtual bool OnClick(int /*id*/) { return false; }
+    // any other command of a control; true when it was handled:
     virtual bool OnCommand(int /*id*/, int /*code*/) { return false; }
     // closing the window (its close box, Alt+F4, Esc): a modeless form goes:
     virtual void Form_Close() { DestroyWindow(hwnd_); }
@@ -100,6 +114,8 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
             Form_Load();
             return TRUE;
         case WM_COMMAND:
+            // A menu entry and a shortcut come without a control (lp 0).
+            if ((HIWORD(wp) == BN_CLICKED || lp == 0) && OnClick(LOWORD(wp))) return TRUE;
             if (OnCommand(LOWORD(wp), HIWORD(wp))) return TRUE;
             // Esc does what the close box does, a run under way cancelled first.
             if (LOWORD(wp) != IDCANCEL) return FALSE;
@@ -137,6 +153,46 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
     HWND hwnd_ = nullptr;
     const int templateId_;
     bool shownOnce_ = false;
+};
+
+// Makes a form, held by the shared pointer that it hands out itself. When the
+// last holder lets go while the window is open, the window is destroyed
+// first, with the whole form there to run its destroy code.
+template <typename T, typename... Args> std::shared_ptr<T> MakeForm(Args&&... args) {
+    return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T* form) {
+        form->DestroyWhole();
+        delete form;
+    });
+}
+
+// A control's window procedure replaced by one of ours, the classic way:
+// comctl32's SetWindowSubclass looks its data up as a window property on
+// every message, which under Wine is a trip to the server each time. Ours
+// finds its data with Data() and passes on what it leaves with CallOld(). The
+// control gets its own procedure back when this owner goes, or earlier by
+// Release() (ours calls it at WM_NCDESTROY); nothing else may replace the
+// procedure over ours.
+class ReplacedProc {
+  public:
+    ReplacedProc() = default;
+    ~ReplacedProc() { Release(); }
+    ReplacedProc(const ReplacedProc&) = delete;
+    ReplacedProc& operator=(const ReplacedProc&) = delete;
+
+    void Replace(HWND control, WNDPROC proc, void* data);
+    void Release();
+    // The control's own procedure (still known after Release).
+    LRESULT CallOld(HWND h, UINT msg, WPARAM wp, LPARAM lp) const {
+        return CallWindowProcA(old_, h, msg, wp, lp);
+    }
+    // The data given to Replace, or nullptr once released.
+    template <typename D> static D* Data(HWND control) {
+        return reinterpret_cast<D*>(GetWindowLongPtrA(control, GWLP_USERDATA));
+    }
+
+  private:
+    HWND control_ = nullptr;
+    WNDPROC old_ = nullptr;
 };
 
 } // namespace platform

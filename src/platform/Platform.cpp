@@ -66,7 +66,8 @@ class OtherWindowsDisabled {
     OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
 
   private:
-    static BOOL CALLBACK Take(HWND h, LPARAM self) {
+    // noexcept: nothing unwinds through the system's enumeration.
+    static BOOL CALLBACK Take(HWND h, LPARAM self) noexcept {
         auto* me = reinterpret_cast<OtherWindowsDisabled*>(self);
         if (h != me->spared_ && IsWindowVisible(h) && IsWindowEnabled(h))
             me->disabled_.push_back(h);

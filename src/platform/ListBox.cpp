@@ -1,0 +1,75 @@
+#include "ListBox.h"
+
+namespace platform {
+
+int ListBox::Add(const std::string& text) const {
+    const LRESULT row =
+        SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return row < 0 ? -1 : static_cast<int>(row);
+}
+
+void ListBox::Reset() const {
+    SendMessageA(list_, LB_RESETCONTENT, 0, 0);
+}
+
+int ListBox::Count() const {
+    const LRESULT n = SendMessageA(list_, LB_GETCOUNT, 0, 0);
+    return n < 0 ? 0 : static_cast<int>(n);
+}
+
+std::string ListBox::Text(int row) const {
+    const LRESULT len = SendMessageA(list_, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (len <= 0) return {};
+    std::string text(static_cast<size_t>(len) + 1, '\0');
+    const LRESULT got = SendMessageA(list_, LB_GETTEXT, static_cast<WPARAM>(row),
+                                     reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got > 0 && got <= len ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
+std::vector<std::string> ListBox::Texts() const {
+    const int n = Count();
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(n));
+    for (int row = 0; row < n; ++row)
+        texts.push_back(Text(row));
+    return texts;
+}
+
+bool ListBox::Selected(int row) const {
+    return SendMessageA(list_, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
+}
+
+void ListBox::Select(int row, bool selected) const {
+    SendMessageA(list_, LB_SETSEL, selected ? TRUE : FALSE, static_cast<LPARAM>(row));
+}
+
+std::vector<int> ListBox::SelectedRows() const {
+    const LRESULT n = SendMessageA(list_, LB_GETSELCOUNT, 0, 0);
+    if (n <= 0) return {};
+    std::vector<int> rows(static_cast<size_t>(n));
+    const LRESULT got = SendMessageA(list_, LB_GETSELITEMS, static_cast<WPARAM>(n),
+                                     reinterpret_cast<LPARAM>(rows.data()));
+    rows.resize(got > 0 && got <= n ? static_cast<size_t>(got) : 0);
+    return rows;
+}
+
+int ListBox::CurSel() const {
+    const LRESULT row = SendMessageA(list_, LB_GETCURSEL, 0, 0);
+    return row < 0 ? -1 : static_cast<int>(row);
+}
+
+void ListBox::SetCurSel(int row) const {
+    SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+RedrawOff::RedrawOff(HWND wnd) : wnd_(wnd) {
+    SendMessageA(wnd_, WM_SETREDRAW, FALSE, 0);
+}
+
+RedrawOff::~RedrawOff() {
+    SendMessageA(wnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(wnd_, nullptr, TRUE);
+}
+
+} // namespace platform

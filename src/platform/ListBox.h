@@ -1,0 +1,50 @@
+// A list box, by the messages the forms send it; rows are counted from 0.
+#pragma once
+#include "modDeclares.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ListBox {
+  public:
+    explicit ListBox(HWND list) : list_(list) {}
+    HWND Hwnd() const { return list_; }
+
+    // Adds a row (sorted in, if the list sorts); its row, or -1 when it failed.
+    int Add(const std::string& text) const;
+    void Reset() const;
+    int Count() const;
+    // The text of a row; empty for a row that is not there.
+    std::string Text(int row) const;
+    // The text of every row, in order.
+    std::vector<std::string> Texts() const;
+
+    // A list of several selections: whether a row is selected, and setting it.
+    bool Selected(int row) const;
+    void Select(int row, bool selected) const;
+    // The selected rows, in order.
+    std::vector<int> SelectedRows() const;
+    // A list of one selection: its row, or -1 for none.
+    int CurSel() const;
+    void SetCurSel(int row) const;
+
+  private:
+    HWND list_;
+};
+
+// A window's painting turned off for a scope (many rows come in at once); at
+// the end it is turned on again and the window painted anew.
+class RedrawOff {
+  public:
+    explicit RedrawOff(HWND wnd);
+    ~RedrawOff();
+    RedrawOff(const RedrawOff&) = delete;
+    RedrawOff& operator=(const RedrawOff&) = delete;
+
+  private:
+    HWND wnd_;
+};
+
+} // namespace platform

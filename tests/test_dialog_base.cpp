@@ -1,0 +1,248 @@
+// What every form stands on: the form base (its end, its clicks), the owner of
+// a replaced control procedure, and the list box wrapper, each on real windows.
+#include "TestSupport.h"
+
+#include "App.h"
+#include "platform/Dialog.h"
+#include "platform/ListBox.h"
+#include "res/resource.h"
+
+#include <algorithm>
+#include <memory>
+
+using namespace kwtest;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A form on the player options' template that writes down what reaches it.
+class frmProbe : public platform::DialogWindow<frmProbe> {
+  public:
+    explicit frmProbe(std::shared_ptr<Log> log) : DialogWindow(IDD_FRMPFAD), log_(std::move(log)) {}
+
+  private:
+    bool OnClick(int id) override {
+        if (id == kNotTaken) return false;
+        log_->push_back("click " + std::to_string(id));
+        return true;
+    }
+    bool OnCommand(int id, int code) override {
+        log_->push_back("command " + std::to_string(id) + " " + std::to_string(code));
+        return true;
+    }
+    INT_PTR OnMessage(UINT msg, WPARAM, LPARAM) override {
+        // Reads a member: only a whole form can say its name here.
+        if (msg == WM_DESTROY) log_->push_back("destroyed " + name_);
+        return FALSE;
+    }
+
+  public:
+    static constexpr int kNotTaken = 4712;
+
+  private:
+    std::shared_ptr<Log> log_;
+    std::string name_ = "probe";
+};
+
+std::shared_ptr<frmProbe> OpenProbe(const std::shared_ptr<Log>& log) {
+    auto form = platform::MakeForm<frmProbe>(log);
+    form->Load(App::Get().Owner());
+    return form;
+}
+
+// A plain top-level window with one list box of the given style.
+class ListHost {
+  public:
+    explicit ListHost(DWORD style)
+        : top_(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr,
+                               nullptr)),
+          list_(CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | style, 0, 0, 200, 200,
+                                top_, nullptr, nullptr, nullptr)) {}
+    ~ListHost() {
+        if (IsWindow(top_)) DestroyWindow(top_);
+    }
+    ListHost(const ListHost&) = delete;
+    ListHost& operator=(const ListHost&) = delete;
+    HWND List() const { return list_; }
+
+  private:
+    HWND top_;
+    HWND list_;
+};
+
+} // namespace
+
+class FormBase : public AppTest {};
+
+// However the form ends, its own destroy code runs once, on the whole form,
+// and its window goes.
+TEST_F(FormBase, DestroyCodeRunsWhicheverGoesFirst) {
+    struct Case {
+        const char* name;
+        void (*end)(std::shared_ptr<frmProbe>& form);
+    } cases[] = {
+        {"the object", [](std::shared_ptr<frmProbe>& form) { form.reset(); }},
+        {"the window",
+         [](std::shared_ptr<frmProbe>& form) {
+             DestroyWindow(form->Hwnd());
+             EXPECT_EQ(form->Hwnd(), nullptr);
+             form.reset();
+         }},
+        {"its close box",
+         [](std::shared_ptr<frmProbe>& form) {
+             SendMessageA(form->Hwnd(), WM_CLOSE, 0, 0);
+             form.reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = std::make_shared<Log>();
+        auto form = OpenProbe(log);
+        const HWND wnd = form->Hwnd();
+        ASSERT_TRUE(IsWindow(wnd));
+        c.end(form);
+        EXPECT_FALSE(IsWindow(wnd));
+        EXPECT_EQ(std::count(log->begin(), log->end(), "destroyed probe"), 1);
+    }
+}
+
+// Buttons, notifying labels, menu entries and shortcuts are clicks; other
+// commands, and clicks the form leaves, reach OnCommand.
+TEST_F(FormBase, ClicksReachOnClickAndTheRestOnCommand) {
+    auto log = std::make_shared<Log>();
+    auto form = OpenProbe(log);
+    const HWND edit = form->Item(IDC_PFAD_TXTMP3PLAYER);
+    struct Case {
+        const char* name;
+        WPARAM wp;
+        LPARAM lp;
+        std::string expected;
+    } cases[] = {
+        {"menu entry", MAKEWPARAM(4711, 0), 0, "click 4711"},
+        {"shortcut", MAKEWPARAM(4711, 1), 0, "click 4711"},
+        {"Esc", MAKEWPARAM(IDCANCEL, BN_CLICKED), 0, "click 2"},
+        {"edit change", MAKEWPARAM(IDC_PFAD_TXTMP3PLAYER, EN_CHANGE),
+         reinterpret_cast<LPARAM>(edit), "command 502 768"},
+        {"click left by the form", MAKEWPARAM(frmProbe::kNotTaken, BN_CLICKED), 0,
+         "command 4712 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->clear();
+        SendMessageA(form->Hwnd(), WM_COMMAND, c.wp, c.lp);
+        EXPECT_EQ(*log, Log{c.expected});
+    }
+    log->clear();
+    Click(form->Item(IDC_PFAD_CMDOK)); // the field's loss of the focus comes first
+    ASSERT_FALSE(log->empty());
+    EXPECT_EQ(log->back(), "click " + std::to_string(IDC_PFAD_CMDOK));
+}
+
+namespace {
+int g_ours = 0; // messages that reached the replacing procedure
+
+LRESULT CALLBACK CountingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    auto* owner = platform::ReplacedProc::Data<platform::ReplacedProc>(h);
+    ++g_ours;
+    const LRESULT r = owner->CallOld(h, msg, wp, lp);
+    if (msg == WM_NCDESTROY) owner->Release();
+    return r;
+}
+} // namespace
+
+// The control gets its own procedure back when the owner goes; when the
+// control goes first, the owner has nothing left to undo.
+TEST(ReplacedProc, GivesTheProcedureBackWhicheverGoesFirst) {
+    {
+        const ListHost host(0);
+        const HWND list = host.List();
+        const auto own = GetWindowLongPtrA(list, GWLP_WNDPROC);
+        {
+            platform::ReplacedProc replaced;
+            replaced.Replace(list, &CountingProc, &replaced);
+            g_ours = 0;
+            platform::ListBox(list).Add("a");
+            EXPECT_GT(g_ours, 0);
+            EXPECT_NE(GetWindowLongPtrA(list, GWLP_WNDPROC), own);
+        }
+        EXPECT_EQ(GetWindowLongPtrA(list, GWLP_WNDPROC), own);
+        EXPECT_EQ(GetWindowLongPtrA(list, GWLP_USERDATA), 0);
+        g_ours = 0;
+        EXPECT_EQ(platform::ListBox(list).Count(), 1);
+        EXPECT_EQ(g_ours, 0);
+    }
+    {
+        platform::ReplacedProc replaced;
+        auto host = std::make_unique<ListHost>(0);
+        replaced.Replace(host->List(), &CountingProc, &replaced);
+        g_ours = 0;
+        host.reset(); // the control goes first
+        EXPECT_GT(g_ours, 0);
+    } // and the owner, after it, must not touch the dead control
+}
+
+// Rows in and out: the order, texts in the code page, empty and long rows,
+// and rows that are not there.
+TEST(ListBox, RowsComeBackAsTheyWentIn) {
+    const std::string lang(2000, 'x');
+    struct Case {
+        const char* name;
+        DWORD style;
+        std::vector<std::string> in;
+        std::vector<std::string> out;
+    } cases[] = {
+        {"in order",
+         0,
+         {"b", "Grönemeyer – Männer.mp3", "", lang},
+         {"b", "Grönemeyer – Männer.mp3", "", lang}},
+        {"sorted", LBS_SORT, {"b", "a", "c"}, {"a", "b", "c"}},
+        {"empty", 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ListHost host(c.style | LBS_HASSTRINGS);
+        const platform::ListBox list(host.List());
+        {
+            const platform::RedrawOff still(list.Hwnd());
+            for (const auto& text : c.in)
+                EXPECT_GE(list.Add(text), 0);
+        }
+        EXPECT_EQ(list.Count(), static_cast<int>(c.out.size()));
+        EXPECT_EQ(list.Texts(), c.out);
+        EXPECT_EQ(list.Text(-1), "");
+        EXPECT_EQ(list.Text(list.Count()), "");
+        list.Reset();
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_TRUE(list.Texts().empty());
+    }
+}
+
+TEST(ListBox, SelectionsOfOneAndOfSeveral) {
+    {
+        const ListHost host(LBS_MULTIPLESEL);
+        const platform::ListBox list(host.List());
+        for (const char* text : {"a", "b", "c", "d"})
+            list.Add(text);
+        EXPECT_TRUE(list.SelectedRows().empty());
+        list.Select(3, true);
+        list.Select(1, true);
+        EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1, 3}));
+        EXPECT_TRUE(list.Selected(1));
+        EXPECT_FALSE(list.Selected(2));
+        list.Select(1, false);
+        EXPECT_EQ(list.SelectedRows(), std::vector<int>{3});
+        EXPECT_FALSE(list.Selected(99));
+    }
+    {
+        const ListHost host(0);
+        const platform::ListBox list(host.List());
+        list.Add("a");
+        list.Add("b");
+        EXPECT_EQ(list.CurSel(), -1);
+        list.SetCurSel(1);
+        EXPECT_EQ(list.CurSel(), 1);
+        list.SetCurSel(-1);
+        EXPECT_EQ(list.CurSel(), -1);
+    }
+}
