@@ -3,6 +3,7 @@
 #include "indexer/Sources.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
+#include "storage/WholeFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -369,7 +370,10 @@ void frmIndex::WriteIndex(const std::vector<std::string>& gelesen,
         std::vector<Fund> finds(funde.Rows());
         lines = MergeUnique(std::move(earlier), std::move(finds), cases);
     }
-    ok = ok && WriteLinesWhole(path, frueherBehalten ? lines : funde.Rows());
+    const std::vector<Fund>& rows = frueherBehalten ? lines : funde.Rows();
+    ok = ok && ReplaceWithLines(path, rows.size(), [&](size_t i) {
+                   return std::string_view(rows[i].text);
+               }) == WriteFailure::None;
     if (!ok)
         platform::InfoBox(Hwnd(), "Der Index konnte nicht geschrieben werden.\r\n"
                                   "Der bisherige Index bleibt erhalten.");
