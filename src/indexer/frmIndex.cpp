@@ -289,7 +289,7 @@ void frmIndex::Build() {
     const LRESULT rows = SendMessageA(Item(IDC_INDEX_LSTLAUFWERKE), LB_GETCOUNT, 0, 0);
     for (LRESULT row = 0; row < rows && Current(lauf); ++row) {
         if (!Checked(static_cast<int>(row))) continue;
-        WalkSource(RowText(Item(IDC_INDEX_LSTLAUFWERKE), static_cast<int>(row)));
+        WalkSource(RowText(Item(IDC_INDEX_LSTLAUFWERKE), static_cast<int>(row)), lauf);
     }
     const bool fertig = Current(lauf);
     std::vector<std::string> gehalten;
@@ -308,7 +308,7 @@ void frmIndex::Build() {
     if (fertig && Hwnd()) ShowBuildMessages(gehalten);
 }
 
-void frmIndex::WalkSource(const std::string& zeile) {
+void frmIndex::WalkSource(const std::string& zeile, const platform::Runs::Ticket& lauf) {
     std::string folder = zeile;
     const std::string root = Normalised(zeile);
     // A source not readable at its root (an offline share, a drive that is
@@ -320,13 +320,14 @@ void frmIndex::WalkSource(const std::string& zeile) {
     e.DateiGefunden = [this](const std::string& p, const std::string& n) {
         cSuche_DateiGefunden(p, n);
     };
-    e.OrdnerNichtLesbar = [this, &lesbar, &root](const std::string& strVerzeichnis) {
-        if (!laeufe.Running()) return;
+    e.OrdnerNichtLesbar = [this, &lauf, &lesbar, &root](const std::string& strVerzeichnis) {
+        if (!Current(lauf)) return;
         stand.nichtLesbar.push_back(strVerzeichnis);
         if (strVerzeichnis == root) lesbar = false;
     };
-    e.NameUnbrauchbar = [this](const std::string& strVerzeichnis, const std::string& strAnzeige) {
-        if (laeufe.Running()) stand.OhneNamen(strVerzeichnis, strAnzeige);
+    e.NameUnbrauchbar = [this, &lauf](const std::string& strVerzeichnis,
+                                      const std::string& strAnzeige) {
+        if (Current(lauf)) stand.OhneNamen(strVerzeichnis, strAnzeige);
     };
     cSuche.Set(suche, std::move(e));
     suche->strSuchmuster = kMuster;
@@ -334,7 +335,7 @@ void frmIndex::WalkSource(const std::string& zeile) {
     suche->bolIncludeSubDirs = true;
     suche->Suchen(folder);
     if (cSuche.get() == suche.get()) cSuche.Drop();
-    if (!laeufe.Running()) return;
+    if (!Current(lauf)) return;
     if (lesbar) {
         stand.gelesen.push_back(root);
     } else {

@@ -61,7 +61,7 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
 
     void Build();
     // Walks one checked source into the finds and the build's state.
-    void WalkSource(const std::string& zeile);
+    void WalkSource(const std::string& zeile, const platform::Runs::Ticket& lauf);
     // Ends a running build: its walk stops at the next entry and it writes nothing.
     void StopBuild();
     bool Current(const platform::Runs::Ticket& lauf) const { return Hwnd() && lauf.Current(); }
