@@ -56,6 +56,8 @@ std::string WriteFailureText(WriteFailure why) {
 WriteFailure ReplaceWhole(const std::string& path,
                           const std::function<bool(const std::string& temp)>& fill) {
     const std::string temp = path + ".tmp";
+    // Checked here: Wine's 8-bit calls take a path of 260 characters.
+    if (temp.size() >= MAX_PATH) return WriteFailure::PathTooLong;
     // A copy left over by a run that ended half-way must not lend the new
     // file its content.
     Remove(temp);
