@@ -3,8 +3,6 @@
 #include "platform/Files.h"
 #include "search/Wildcard.h"
 
-#include <algorithm>
-
 void clsSuche::Verbinden(Ereignisse handlers) {
     handlers_ = std::make_shared<const Ereignisse>(std::move(handlers));
 }
@@ -32,14 +30,10 @@ void clsSuche::Suchen(std::string& strVerzeichnis) {
     const std::string start = strVerzeichnis;
     // The owner may drop this object during the walk: the run keeps it.
     const platform::Runs::Ticket lauf = laeufe_.Start(weak_from_this().lock());
-    std::vector<platform::FileIdentity> oben;
-    for (std::string p = start; !p.empty(); p = platform::ParentFolder(p))
-        if (auto id = platform::IdentityOf(p)) oben.push_back(*id);
-    Walk(start, lauf, oben);
+    Walk(start, lauf);
 }
 
-void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lauf,
-                    std::vector<platform::FileIdentity>& oben) {
+void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lauf) {
     platform::FolderListing listing(folder);
     platform::ListedEntry entry;
     while (listing.Next(entry)) {
@@ -59,15 +53,12 @@ void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lau
                 if (auto h = handlers_; h && h->OrdnerGefunden) h->OrdnerGefunden(path);
             }
             if (!lauf.Current()) return;
-            if (!bolIncludeSubDirs || (entry.IsLink() && !bolFollowLinks)) continue;
-            // Every folder, not only a link, may lead back: a folder mounted
-            // onto one below itself, a loop on a server. Without an identity
-            // there is nothing to compare: walked, as any folder.
-            const auto id = platform::IdentityOf(path);
-            if (id && std::find(oben.begin(), oben.end(), *id) != oben.end()) continue;
-            if (id) oben.push_back(*id);
-            Walk(path, lauf, oben);
-            if (id) oben.pop_back();
+            // Only a link is asked whether it leads back: under Wine opening a
+            // folder for its identity costs some twenty times the event point
+            // of an entry, which for every folder would double a walk.
+            const bool enter = bolIncludeSubDirs &&
+                               (!entry.IsLink() || (bolFollowLinks && !LeadsBack(folder, path)));
+            if (enter) Walk(path, lauf);
             if (!lauf.Current()) return;
         } else if (Passt(name)) {
             if (auto h = handlers_; h && h->DateiGefunden) h->DateiGefunden(folder, name);
@@ -77,6 +68,12 @@ void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lau
     if (listing.Failed()) {
         if (auto h = handlers_; h && h->OrdnerNichtLesbar) h->OrdnerNichtLesbar(folder);
     }
+}
+
+bool clsSuche::LeadsBack(const std::string& folder, const std::string& path) {
+    // Without an identity there is nothing to compare: followed, as any folder.
+    const auto target = platform::IdentityOf(path);
+    return target && platform::AtOrAbove(*target, folder);
 }
 
 void clsSuche::Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const {

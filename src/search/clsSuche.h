@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class clsSuche : public std::enable_shared_from_this<clsSuche> {
   public:
@@ -16,9 +15,8 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     bool bolCaseSensitive = false;
     bool bolIncludeSubDirs = false;
     // False: a folder that is a link (symbolic link, junction) is reported
-    // but not walked. A folder that is, by its identity, the folder itself or
-    // one the walk is already inside (a link back, a folder mounted onto one
-    // below it) is never walked.
+    // but not walked. A link back to the folder itself or to one the walk is
+    // already inside is never walked.
     bool bolFollowLinks = true;
 
     // The events. A folder text always ends in "\".
@@ -55,9 +53,9 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     bool Passt(const std::string& text) const;
 
   private:
-    // oben: the identities of the folder and of every folder above it.
-    void Walk(const std::string& folder, const platform::Runs::Ticket& lauf,
-              std::vector<platform::FileIdentity>& oben);
+    void Walk(const std::string& folder, const platform::Runs::Ticket& lauf);
+    // Whether the folder link at path leads to folder or to a folder above it.
+    static bool LeadsBack(const std::string& folder, const std::string& path);
     void Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const;
 
     platform::CaseTable cases_;
