@@ -40,14 +40,22 @@ void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lau
         platform::DoEvents();
         if (!lauf.Current()) return;
         const std::string& name = entry.name;
+        if (name == "." || name == "..") continue;
         // No usable name: a lossy one would name no file, or another one.
-        if (name.empty() || name == "." || name == "..") continue;
+        if (name.empty()) {
+            Unbrauchbar(folder, entry);
+            if (!lauf.Current()) return;
+            continue;
+        }
         if (entry.IsFolder()) {
             const std::string path = folder + name + "\\";
             if (Passt(path)) {
                 if (auto h = handlers_; h && h->OrdnerGefunden) h->OrdnerGefunden(path);
             }
             if (!lauf.Current()) return;
+            // Only a link is asked whether it leads back: under Wine opening a
+            // folder for its identity costs some twenty times the event point
+            // of an entry, which for every folder would double a walk.
             const bool enter = bolIncludeSubDirs &&
                                (!entry.IsLink() || (bolFollowLinks && !LeadsBack(folder, path)));
             if (enter) Walk(path, lauf);
@@ -66,6 +74,16 @@ bool clsSuche::LeadsBack(const std::string& folder, const std::string& path) {
     // Without an identity there is nothing to compare: followed, as any folder.
     const auto target = platform::IdentityOf(path);
     return target && platform::AtOrAbove(*target, folder);
+}
+
+void clsSuche::Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const {
+    const auto h = handlers_;
+    if (!h || !h->NameUnbrauchbar) return;
+    if (entry.IsFolder()) {
+        h->NameUnbrauchbar(folder, entry.shown + "\\");
+    } else if (Passt(entry.shown)) {
+        h->NameUnbrauchbar(folder, entry.shown);
+    }
 }
 
 void clsSucheRef::Set(std::shared_ptr<clsSuche> suche, clsSuche::Ereignisse handlers) {

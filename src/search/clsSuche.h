@@ -1,6 +1,7 @@
 // A walk of one folder tree that reports matching files and folders as events.
 #pragma once
 #include "platform/Platform.h"
+#include "platform/Files.h"
 #include "platform/Runs.h"
 
 #include <functional>
@@ -27,6 +28,11 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
         // drive that is not ready, access denied, a folder gone meanwhile);
         // not raised for an empty drive or for a walk that was stopped.
         std::function<void(const std::string& strVerzeichnis)> OrdnerNichtLesbar = nullptr;
+        // An entry of strVerzeichnis that has no name the program can use as
+        // a path (see platform::UsableName), and so is left out: a file whose
+        // shown name matches the patterns, or any folder (shown with "\").
+        std::function<void(const std::string& strVerzeichnis, const std::string& strAnzeige)>
+            NameUnbrauchbar = nullptr;
     };
 
     static std::shared_ptr<clsSuche> Neu() { return std::make_shared<clsSuche>(); }
@@ -50,6 +56,7 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     void Walk(const std::string& folder, const platform::Runs::Ticket& lauf);
     // Whether the folder link at path leads to folder or to a folder above it.
     static bool LeadsBack(const std::string& folder, const std::string& path);
+    void Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const;
 
     platform::CaseTable cases_;
     std::shared_ptr<const Ereignisse> handlers_;
