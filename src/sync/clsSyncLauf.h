@@ -1,0 +1,114 @@
+// One mirror run: the copy phase walks the reference and copies every file
+// the target lacks or holds with another time, the clean-up phase walks the
+// target and deletes what the reference does not have. It tells what it does
+// through its events; its window starts it, shows them, and may cancel it
+// whenever the run lets window events run.
+#pragma once
+#include "platform/Platform.h"
+#include "search/clsSuche.h"
+#include "sync/SyncPfade.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// What a run did, as its window shows it.
+struct SyncZaehler {
+    long kopiert = 0; // copied where the counterpart was missing
+    long geloeschteDateien = 0;
+    long aktualisiert = 0; // copied over a counterpart with another time
+    long geloeschteOrdner = 0;
+    bool operator==(const SyncZaehler&) const = default;
+};
+
+// The roots of a run from the two box texts as typed, or why there is none.
+struct SyncWurzeln {
+    std::string referenz, ziel; // as the file system takes them
+    const char* ablehnung = nullptr;
+};
+
+class clsSyncLauf {
+  public:
+    struct Ereignisse {
+        std::function<void(const std::string& text)> Status;
+        std::function<void(const SyncZaehler& zaehler)> ZaehlerGeaendert;
+        // A message for the user; the run waits until it is closed.
+        std::function<void(const std::string& text)> Meldung;
+    };
+
+    // The checks before a run, in their order: reference, target, equal box
+    // texts, roots inside each other.
+    static SyncWurzeln Wurzeln(const std::string& txtReferenz, const std::string& txtZiel);
+
+    // Copies are made with owner as the owner of the shell's boxes.
+    clsSyncLauf(SyncWurzeln wurzeln, HWND owner);
+    clsSyncLauf(const clsSyncLauf&) = delete;
+    clsSyncLauf& operator=(const clsSyncLauf&) = delete;
+
+    void Verbinden(Ereignisse ereignisse);
+    // No further event reaches the one who was connected.
+    void Trennen() { ereignisse_.reset(); }
+
+    // Both phases; true when the run came to its end, false when it was
+    // cancelled or ended itself (it said why). The caller keeps the object
+    // alive until it returns.
+    bool Ausfuehren();
+    // The entry handled now is finished (a copy just made is counted, from
+    // zero); nothing more is copied, compared or deleted.
+    void Abbrechen();
+
+    // 0 idle or cancelled, 1 copy phase, 2 clean-up phase.
+    long Modus() const { return modus_; }
+    const SyncZaehler& Zaehler() const { return zaehler_; }
+    // The message that names what was left out, or the empty text.
+    std::string AusgelassenText() const;
+
+  private:
+    void DateiGefunden(const std::string& pfad);
+    void OrdnerGefunden(const std::string& ordner);
+    void OrdnerNichtLesbar(const std::string& ordner);
+    // A reference file in the copy phase, a target file in the clean-up.
+    void DateiAbgleichen(const std::string& pfad);
+    void DateiAufraeumen(const std::string& pfad);
+    // The one place where a reference file is copied to its counterpart; true
+    // when the copy is there.
+    bool Kopieren(const std::string& quelle, const std::string& ziel, bool ersetzen);
+    // Nothing more is done; the counters keep what they show.
+    void Anhalten();
+    // Ends the run from within, as a cancel does, and tells the user why.
+    void Beenden(const char* grund);
+    bool ReferenzDa() const;
+    // Below a folder whose reference side could not be read (its relative
+    // path), the clean-up deletes nothing.
+    void Schuetzen(const std::string& relativ);
+    bool Geschuetzt(const std::string& relativ) const;
+    // The link below the target that the counterpart of a reference file
+    // would lie under, or the empty text (kept for the next file of its folder).
+    std::string LinkImZiel(const std::string& relativ);
+    // Whether a folder holds a link anywhere below it.
+    static bool EnthaeltLink(const std::string& ordner);
+    // The one place where what the run leaves out is collected (each once, in
+    // the order met); named at the end of the run.
+    void Auslassen(const std::string& pfad);
+    void Zaehlen(long& zaehler);
+    bool Laeuft() const { return !abgebrochen_; }
+
+    const std::string strReferenz;
+    const std::string strZiel;
+    const HWND owner_;
+    std::shared_ptr<const Ereignisse> ereignisse_;
+    clsSucheRef cSuche;
+    long modus_ = 0;
+    bool abgebrochen_ = false;
+    SyncZaehler zaehler_;
+    // Relative paths of folders whose reference side could not be read.
+    std::vector<std::string> strGeschuetzt;
+    std::vector<std::string> strAusgelassen;
+    std::set<std::string> strAusgelassenSchon;
+    std::string strLinkGeprueft; // the folder LinkImZiel answered for, and its answer
+    std::string strLinkImZiel;
+    bool bolLinkGeprueft = false;
+    platform::CaseTable cases;
+};
