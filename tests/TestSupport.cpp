@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/Files.h"
+
 #include "App.h"
 
 #include <algorithm>
@@ -161,6 +163,25 @@ bool MakeLink(const std::string& link, const std::string& target) {
     const std::string unixLink = folder + "/" + link.substr(slash + 1);
     return RunUnix("/bin/ln -s " + Quoted(to) + " " + Quoted(unixLink),
                    [&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
+Mount::Mount(const std::string& what, const std::string& at) : at_(at) {
+    const std::string to = UnixName(at);
+    const std::string from = what.empty() ? std::string() : UnixName(what);
+    if (to.empty() || (!what.empty() && from.empty())) return;
+    const auto before = platform::IdentityOf(at);
+    const std::string command = what.empty()
+                                    ? "/bin/mount -t tmpfs -o size=4m tmpfs " + Quoted(to)
+                                    : "/bin/mount --bind " + Quoted(from) + " " + Quoted(to);
+    mounted_ = RunUnix(command, [&] { return platform::IdentityOf(at) != before; });
+}
+
+void Mount::Unmount() {
+    if (!mounted_) return;
+    const auto mounted = platform::IdentityOf(at_);
+    mounted_ = false;
+    RunUnix("/bin/umount -l " + Quoted(UnixName(at_)),
+            [&] { return platform::IdentityOf(at_) != mounted; });
 }
 
 std::string ZPath(const std::string& path) {
