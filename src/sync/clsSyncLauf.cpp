@@ -53,7 +53,28 @@ SyncWurzeln clsSyncLauf::Wurzeln(const std::string& txtReferenz, const std::stri
 
 clsSyncLauf::clsSyncLauf(SyncWurzeln wurzeln, HWND owner)
     : strReferenz(std::move(wurzeln.referenz)), strZiel(std::move(wurzeln.ziel)), owner_(owner),
-      referenzId_(platform::IdentityOf(strReferenz)), zielId_(platform::IdentityOf(strZiel)) {}
+      referenz_(strReferenz), ziel_(strZiel) {}
+
+clsSyncLauf::Wurzel::Wurzel(const std::string& pfad) : id(platform::IdentityOf(pfad)) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(pfad.c_str(), GetFileExInfoStandard, &data)) {
+        geschrieben = platform::FileTimeValue(data.ftLastWriteTime);
+        erstellt = platform::FileTimeValue(data.ftCreationTime);
+    }
+}
+
+bool clsSyncLauf::Wurzel::Ist(const std::string& ordner) const {
+    if (!id) return false;
+    // The identity costs a good deal more to read than the times (under
+    // Wine, about 25 times as much): a folder with other times than the root
+    // is another folder.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(ordner.c_str(), GetFileExInfoStandard, &data) &&
+        platform::FileTimeValue(data.ftLastWriteTime) != geschrieben &&
+        platform::FileTimeValue(data.ftCreationTime) != erstellt)
+        return false;
+    return platform::IdentityOf(ordner) == id;
+}
 
 void clsSyncLauf::Verbinden(Ereignisse ereignisse) {
     ereignisse_ = std::make_shared<const Ereignisse>(std::move(ereignisse));
@@ -123,7 +144,7 @@ void clsSyncLauf::Beenden(const std::string& grund) {
 
 const char* clsSyncLauf::ReferenzVerloren() const {
     if (!IstOrdner(strReferenz)) return kReferenzFehlt;
-    if (referenzId_ && platform::IdentityOf(strReferenz) != referenzId_) return kReferenzAnders;
+    if (referenz_.id && platform::IdentityOf(strReferenz) != referenz_.id) return kReferenzAnders;
     return nullptr;
 }
 
@@ -175,7 +196,7 @@ std::string clsSyncLauf::LinkImZiel(const std::string& relativ) {
         const SyncEintrag e = EintragAbfragen(pfad);
         if (e.art == SyncEintrag::Fehlt) break; // made by the copy: no link below
         // A copy there would be written into the reference.
-        if (referenzId_ && platform::IdentityOf(pfad) == referenzId_) bolReferenzImZiel = true;
+        if (referenz_.Ist(pfad)) bolReferenzImZiel = true;
         if (e.link) {
             strLinkImZiel = pfad + "\\";
             break;
@@ -193,7 +214,7 @@ bool clsSyncLauf::GanzLoeschbar(const std::string& ordner) const {
         if (!e.IsFolder()) continue;
         if (e.name.empty()) return false;
         const std::string unter = ordner + e.name + "\\";
-        if (referenzId_ && platform::IdentityOf(unter) == referenzId_) return false;
+        if (referenz_.Ist(unter)) return false;
         if (!GanzLoeschbar(unter)) return false;
     }
     // Whatever could not be listed may hold a link or the reference.
@@ -372,7 +393,7 @@ void clsSyncLauf::OrdnerLoeschen(const std::string& ordner) {
     while (listing.Next(e)) {
         if (e.name.empty() || e.name == "." || e.name == "..") continue;
         const std::string pfad = ordner + e.name;
-        if (e.IsLink() || (referenzId_ && platform::IdentityOf(pfad) == referenzId_))
+        if (e.IsLink() || referenz_.Ist(pfad))
             Auslassen(pfad);
         else if (e.IsFolder())
             OrdnerLoeschen(pfad + "\\");
@@ -400,9 +421,7 @@ void clsSyncLauf::OrdnerGefunden(const std::string& ordner) {
     // nor deleted. Whether the reference is still what it was is asked
     // before each deletion.
     const std::string ohneTrenner = ordner.substr(0, ordner.size() - 1);
-    if (referenzId_ && platform::IdentityOf(ordner) == referenzId_ &&
-        !EintragAbfragen(ohneTrenner).link)
-        return Beenden(kVerschachtelt);
+    if (referenz_.Ist(ordner) && !EintragAbfragen(ohneTrenner).link) return Beenden(kVerschachtelt);
     const std::string relativ = RelativePath(strZiel, ordner);
     if (Geschuetzt(relativ)) return;
     const std::string gegenstueck = Counterpart(strReferenz, relativ);
@@ -427,7 +446,7 @@ void clsSyncLauf::OrdnerGefunden(const std::string& ordner) {
 void clsSyncLauf::OrdnerAbgleichen(const std::string& ordner) {
     // The target met inside the reference, under whatever name: it would be
     // copied into itself. Nothing was written yet.
-    if (zielId_ && platform::IdentityOf(ordner) == zielId_) return Beenden(kVerschachtelt);
+    if (ziel_.Ist(ordner)) return Beenden(kVerschachtelt);
     // A file where the reference has a folder gives way to it.
     std::string gegenstueck = Counterpart(strZiel, RelativePath(strReferenz, ordner));
     gegenstueck.pop_back(); // asked with its "\", a file is not found

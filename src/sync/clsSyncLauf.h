@@ -137,8 +137,15 @@ class clsSyncLauf {
     const std::string strReferenz;
     const std::string strZiel;
     const HWND owner_;
-    // The roots as the file system knows them, taken at the start.
-    const std::optional<platform::FileIdentity> referenzId_, zielId_;
+    // A root as the file system knows it, taken at the start.
+    struct Wurzel {
+        explicit Wurzel(const std::string& pfad);
+        // Whether the folder is this root, under whatever name.
+        bool Ist(const std::string& ordner) const;
+        std::optional<platform::FileIdentity> id;
+        ULONGLONG geschrieben = 0, erstellt = 0; // its times
+    };
+    const Wurzel referenz_, ziel_;
     std::vector<Schritt> kopien_;
     std::vector<Loeschung> loeschungen_;
     // The relative path of the folder that goes whole with the clean-up
