@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/Files.h"
+
 #include "App.h"
 
 #include <algorithm>
@@ -201,6 +203,25 @@ void RemoveUnixTree(const std::string& folder) {
     while (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES &&
            GetTickCount() - start < 10000)
         SwitchToThread();
+}
+
+Mount::Mount(const std::string& what, const std::string& at) : at_(at) {
+    const std::string to = UnixName(at);
+    const std::string from = what.empty() ? std::string() : UnixName(what);
+    if (to.empty() || (!what.empty() && from.empty())) return;
+    const auto before = platform::IdentityOf(at);
+    const std::string command = what.empty()
+                                    ? "/bin/mount -t tmpfs -o size=4m tmpfs " + Quoted(to)
+                                    : "/bin/mount --bind " + Quoted(from) + " " + Quoted(to);
+    mounted_ = RunUnix(command, [&] { return platform::IdentityOf(at) != before; });
+}
+
+void Mount::Unmount() {
+    if (!mounted_) return;
+    const auto mounted = platform::IdentityOf(at_);
+    mounted_ = false;
+    RunUnix("/bin/umount -l " + Quoted(UnixName(at_)),
+            [&] { return platform::IdentityOf(at_) != mounted; });
 }
 
 std::string ZPath(const std::string& path) {

@@ -69,6 +69,23 @@ bool MakeUnixFile(const std::string& folder, const std::string& name, const std:
 void RemoveUnixTree(const std::string& folder);
 // Removes a link itself, never what it leads to.
 void RemoveLink(const std::string& link);
+// A mount on an existing folder `at` (as root): a second mount of the folder
+// `what` (mount --bind), or a fresh tmpfs when `what` is empty. Unmount()
+// (umount -l, as when a disk is pulled: the empty folder stays) or the end
+// of the object takes it away. ok() is false when it could not be made.
+class Mount {
+  public:
+    Mount(const std::string& what, const std::string& at);
+    ~Mount() { Unmount(); }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    bool ok() const { return mounted_; }
+    void Unmount();
+
+  private:
+    std::string at_;
+    bool mounted_ = false;
+};
 // The same path by way of drive Z:, which Wine maps to the Unix root.
 std::string ZPath(const std::string& path);
 

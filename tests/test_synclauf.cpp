@@ -35,7 +35,8 @@ class SyncLauf : public ::testing::Test {
         EXPECT_EQ(w.ablehnung, nullptr);
         clsSyncLauf lauf(std::move(w), nullptr);
         std::vector<SyncZaehler> gemeldet;
-        lauf.Verbinden({nullptr, [&](const SyncZaehler& z) { gemeldet.push_back(z); }, nullptr});
+        lauf.Verbinden(
+            {nullptr, [&](const SyncZaehler& z) { gemeldet.push_back(z); }, nullptr, nullptr});
         EXPECT_TRUE(lauf.Ausfuehren());
         EXPECT_EQ(lauf.Modus(), 0);
         // The last counters raised are the run's own.
@@ -129,7 +130,8 @@ TEST_F(SyncLauf, ACancelInsideACopyCountsThatCopyFromZero) {
         WriteFile(ref / name, "a");
     clsSyncLauf lauf(clsSyncLauf::Wurzeln(ref.Path(), ziel.Path()), nullptr);
     std::vector<SyncZaehler> gemeldet;
-    lauf.Verbinden({nullptr, [&](const SyncZaehler& z) { gemeldet.push_back(z); }, nullptr});
+    lauf.Verbinden(
+        {nullptr, [&](const SyncZaehler& z) { gemeldet.push_back(z); }, nullptr, nullptr});
     // The cancel comes while the second copy is under way.
     int kopien = 0;
     platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {

@@ -8,6 +8,11 @@
 namespace platform {
 namespace {
 
+ListingRefusal& Refusal() {
+    static ListingRefusal refusal;
+    return refusal;
+}
+
 // Exactly the text in the system code page, or none.
 std::optional<std::string> ExactText(const wchar_t* w) {
     const int wlen = static_cast<int>(std::wcslen(w));
@@ -100,7 +105,15 @@ std::optional<std::string> UsableName(const wchar_t* longName, const wchar_t* sh
     return std::nullopt;
 }
 
+void SetListingRefusalForTests(ListingRefusal refusal) {
+    Refusal() = std::move(refusal);
+}
+
 FolderListing::FolderListing(const std::string& folder) {
+    if (Refusal() && Refusal()(folder)) {
+        failed_ = true;
+        return;
+    }
     const std::string pattern = folder + "*.*";
     const int n = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
     std::vector<wchar_t> wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');

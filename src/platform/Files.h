@@ -4,6 +4,7 @@
 #pragma once
 #include "Handles.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,12 @@ struct ListedEntry {
     // but a root is never an entry of a listing).
     bool IsLink() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 };
+
+// Tests only: a folder for which the test answers true cannot be listed, as
+// one that access is denied to (Wine, run as root, lists every folder). An
+// empty test restores the real listings.
+using ListingRefusal = std::function<bool(const std::string& folder)>;
+void SetListingRefusalForTests(ListingRefusal refusal);
 
 // The entries of one folder, in the file system's order, "." and ".."
 // included. The folder text ends in "\".

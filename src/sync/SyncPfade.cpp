@@ -94,6 +94,7 @@ template <class Path> SyncEintrag Abfragen(const Path& path) {
     FILETIME local;
     if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local)) return e; // Unbekannt
     e.art = SyncEintrag::Datei;
+    e.groesse = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     e.sekunden = static_cast<long long>(platform::FileTimeValue(local) / 10000000ULL);
     return e;
 }

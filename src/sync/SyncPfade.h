@@ -33,6 +33,7 @@ struct SyncEintrag {
     bool link = false; // a symbolic link or junction
     // Last-modification time as local time in whole seconds (files only).
     long long sekunden = 0;
+    unsigned long long groesse = 0; // bytes (files only)
 };
 // Fehlt only when the file system says that the path is not there; a path it
 // cannot answer for (access denied, a name it cannot take, a lost share) is

@@ -8,6 +8,9 @@
 
 namespace {
 const char kReferenzFehlt[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
+const char kReferenzAnders[] = "Das Referenzverzeichnis ist nicht mehr dasselbe Verzeichnis wie "
+                               "zu Beginn; im Zielverzeichnis wurde nichts mehr gelöscht";
+const char kVerschachtelt[] = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
 
 // A root of a run must be an existing folder, not a file. One query of the
 // path PathExists would test answers both.
@@ -25,6 +28,15 @@ std::string Lesbar(const std::wstring& name) {
         WideCharToMultiByte(CP_ACP, 0, name.c_str(), static_cast<int>(name.size()), text.data(), n,
                             nullptr, nullptr);
     return text;
+}
+
+std::string RootWithSeparator(std::string root) {
+    if (root.empty() || root.back() != '\\') root += '\\';
+    return root;
+}
+
+std::string Anzahl(long n, const char* eins, const char* mehrere) {
+    return std::to_string(n) + " " + (n == 1 ? eins : mehrere);
 }
 
 // Raises an event through a copy of the connection, which the handler may
@@ -49,12 +61,13 @@ SyncWurzeln clsSyncLauf::Wurzeln(const std::string& txtReferenz, const std::stri
     // A target inside the reference would be copied into itself without end,
     // and a reference inside the target would be deleted by the clean-up.
     else if (RootsNested(w.referenz, w.ziel))
-        w.ablehnung = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
+        w.ablehnung = kVerschachtelt;
     return w;
 }
 
 clsSyncLauf::clsSyncLauf(SyncWurzeln wurzeln, HWND owner)
-    : strReferenz(std::move(wurzeln.referenz)), strZiel(std::move(wurzeln.ziel)), owner_(owner) {}
+    : strReferenz(std::move(wurzeln.referenz)), strZiel(std::move(wurzeln.ziel)), owner_(owner),
+      referenzId_(platform::IdentityOf(strReferenz)), zielId_(platform::IdentityOf(strZiel)) {}
 
 void clsSyncLauf::Verbinden(Ereignisse ereignisse) {
     ereignisse_ = std::make_shared<const Ereignisse>(std::move(ereignisse));
@@ -73,22 +86,32 @@ bool clsSyncLauf::Ausfuehren() {
     suche->strSuchmuster = std::string(1, '*');
     Ausloesen(ereignisse_, &Ereignisse::Status, std::string("Verzeichnisprüfung"));
 
+    // Both trees are read before anything is written: only then is it known
+    // that neither root is met inside the other under another name. The
+    // copy phase lasts until the copies are made.
     modus_ = 1;
+    gang_ = 1;
     std::string wurzel = strReferenz;
     suche->Suchen(wurzel);
     if (!Laeuft()) return false;
-    // Without the reference every target file would seem to have no
-    // counterpart: no clean-up then.
-    if (!ReferenzDa()) {
-        Beenden(kReferenzFehlt);
-        return false;
-    }
-    modus_ = 2;
+    gang_ = 2;
     // The clean-up deletes what lies below the target, never what a link
     // there leads to.
     suche->bolFollowLinks = false;
     wurzel = strZiel;
     suche->Suchen(wurzel);
+    gang_ = 0;
+    KopienMachen();
+    if (!Laeuft()) return false;
+    // Without the reference every target file would seem to have no
+    // counterpart: no clean-up then.
+    if (const char* grund = ReferenzVerloren()) {
+        Beenden(grund);
+        return false;
+    }
+    modus_ = 2;
+    if (!LeereReferenzBestaetigt()) return false;
+    LoeschungenMachen();
     if (!Laeuft()) return false;
     modus_ = 0;
     cSuche.Drop();
@@ -102,18 +125,21 @@ void clsSyncLauf::Abbrechen() {
 
 void clsSyncLauf::Anhalten() {
     modus_ = 0;
+    gang_ = 0;
     abgebrochen_ = true;
     // Its walk stops at its next entry and reports nothing more.
     cSuche.Abbrechen();
 }
 
-void clsSyncLauf::Beenden(const char* grund) {
+void clsSyncLauf::Beenden(const std::string& grund) {
     Anhalten();
-    Ausloesen(ereignisse_, &Ereignisse::Meldung, std::string(grund));
+    Ausloesen(ereignisse_, &Ereignisse::Meldung, grund);
 }
 
-bool clsSyncLauf::ReferenzDa() const {
-    return IstOrdner(strReferenz);
+const char* clsSyncLauf::ReferenzVerloren() const {
+    if (!IstOrdner(strReferenz)) return kReferenzFehlt;
+    if (referenzId_ && platform::IdentityOf(strReferenz) != referenzId_) return kReferenzAnders;
+    return nullptr;
 }
 
 void clsSyncLauf::Zaehlen(long& zaehler) {
@@ -163,6 +189,8 @@ std::string clsSyncLauf::LinkImZiel(const std::string& relativ) {
         const std::string pfad = Counterpart(strZiel, ordner.substr(0, i));
         const SyncEintrag e = EintragAbfragen(pfad);
         if (e.art == SyncEintrag::Fehlt) break; // made by the copy: no link below
+        // A copy there would be written into the reference.
+        if (referenzId_ && platform::IdentityOf(pfad) == referenzId_) bolReferenzImZiel = true;
         if (e.link) {
             strLinkImZiel = pfad + "\\";
             break;
@@ -171,37 +199,40 @@ std::string clsSyncLauf::LinkImZiel(const std::string& relativ) {
     return strLinkImZiel;
 }
 
-bool clsSyncLauf::EnthaeltLink(const std::string& ordner) {
+bool clsSyncLauf::GanzLoeschbar(const std::string& ordner) const {
     platform::FolderListing listing(ordner);
     platform::ListedEntry e;
     while (listing.Next(e)) {
         if (e.name == "." || e.name == "..") continue;
-        if (e.IsLink()) return true;
-        if (e.IsFolder() && (e.name.empty() || EnthaeltLink(ordner + e.name + "\\"))) return true;
+        if (e.IsLink()) return false;
+        if (!e.IsFolder()) continue;
+        if (e.name.empty()) return false;
+        const std::string unter = ordner + e.name + "\\";
+        if (referenzId_ && platform::IdentityOf(unter) == referenzId_) return false;
+        if (!GanzLoeschbar(unter)) return false;
     }
-    // Whatever could not be listed may hold one.
-    return listing.Failed();
+    // Whatever could not be listed may hold a link or the reference.
+    return !listing.Failed();
 }
 
 void clsSyncLauf::DateiGefunden(const std::string& pfad) {
-    if (modus_ == 1)
+    if (gang_ == 1)
         DateiAbgleichen(pfad);
-    else if (modus_ == 2)
+    else if (gang_ == 2)
         DateiAufraeumen(pfad);
 }
 
-bool clsSyncLauf::Kopieren(const std::string& relativ, const Paar& paar) {
+bool clsSyncLauf::Kopieren(const Schritt& k) {
     // The counterpart gets the copy only when it is whole (a copy cut off by
     // a crash would carry the time of the crash and might pass as current),
     // and an old one stays whole until then. The temporary name is never one
     // the reference has: that file is the user's own and is mirrored.
     std::string endung = ".klingwerk-neu";
-    while (EintragAbfragen(Counterpart(strReferenz, relativ + endung)).art != SyncEintrag::Fehlt)
+    while (EintragAbfragen(Counterpart(strReferenz, k.relativ + endung)).art != SyncEintrag::Fehlt)
         endung += ".klingwerk-neu";
-    if (paar.wZiel)
-        return ShellCopyThrough(*paar.wQuelle, *paar.wZiel + platform::Wide(endung), *paar.wZiel,
-                                owner_);
-    return ShellCopyThrough(paar.quelle, paar.ziel + endung, paar.ziel, owner_);
+    if (k.wZiel)
+        return ShellCopyThrough(*k.wQuelle, *k.wZiel + platform::Wide(endung), *k.wZiel, owner_);
+    return ShellCopyThrough(k.quelle, k.ziel + endung, k.ziel, owner_);
 }
 
 std::optional<std::wstring> clsSyncLauf::EchterPfad(const std::string& pfad,
@@ -262,7 +293,7 @@ SyncEintrag clsSyncLauf::ReferenzAbfragen(const std::string& pfad,
 }
 
 void clsSyncLauf::OhneNamen(const std::string& ordner, const std::wstring& name) {
-    if (modus_ == 1) Auslassen(ordner + Lesbar(name));
+    if (gang_ == 1) Auslassen(ordner + Lesbar(name));
 }
 
 void clsSyncLauf::DateiAbgleichen(const std::string& pfad) {
@@ -276,53 +307,191 @@ void clsSyncLauf::DateiAbgleichen(const std::string& pfad) {
         const auto echt = EchterPfad(pfad, relativ);
         return Auslassen(echt ? Counterpart(strReferenz, Lesbar(*echt)) : pfad);
     }
+    const std::string& gegenstueck = paar->ziel;
     const SyncEintrag quelle = EintragAbfragen(pfad);
     // A file whose time cannot be read is left alone.
     if (quelle.art != SyncEintrag::Datei) return Auslassen(pfad);
     const SyncEintrag ziel =
-        paar->wZiel ? EintragAbfragen(*paar->wZiel) : EintragAbfragen(paar->ziel);
+        paar->wZiel ? EintragAbfragen(*paar->wZiel) : EintragAbfragen(gegenstueck);
     if (ziel.art == SyncEintrag::Datei && GleicheZeit(quelle.sekunden, ziel.sekunden)) return;
-    if (const std::string link = LinkImZiel(relativ); !link.empty()) {
+    const std::string link = LinkImZiel(relativ);
+    if (bolReferenzImZiel) return Beenden(kVerschachtelt);
+    if (!link.empty()) {
         // A link below the target leads elsewhere: nothing is written there.
         return Auslassen(link);
     }
-    if (ziel.art == SyncEintrag::Fehlt) {
-        const bool kopiert = Kopieren(relativ, *paar);
+    // A folder where the reference has a file gives way to it.
+    if (ziel.art == SyncEintrag::Ordner) kopien_.push_back({Schritt::Weichen, {}, gegenstueck});
+    const Schritt::Art art = ziel.art == SyncEintrag::Datei       ? Schritt::Aktualisieren
+                             : ziel.art == SyncEintrag::Unbekannt ? Schritt::Ersetzen
+                                                                  : Schritt::Neu;
+    kopien_.push_back(
+        {art, pfad, gegenstueck, quelle.groesse, relativ, paar->wQuelle, paar->wZiel});
+}
+
+void clsSyncLauf::KopienMachen() {
+    for (size_t i = 0; i < kopien_.size(); ++i) {
+        const Schritt& k = kopien_[i];
+        if (!Laeuft()) break;
+        if (k.art == Schritt::Weichen) {
+            if (const char* grund = ReferenzVerloren()) return Beenden(grund);
+            const SyncEintrag e = EintragAbfragen(k.ziel);
+            if (e.art == SyncEintrag::Datei) DateiLoeschen(k.ziel);
+            if (e.art == SyncEintrag::Ordner && !e.link) OrdnerLoeschen(k.ziel + "\\");
+            continue;
+        }
+        // A source gone since its walk (a share that dropped) is left alone.
+        if (EintragAbfragen(k.quelle).art != SyncEintrag::Datei) continue;
+        const bool kopiert = Kopieren(k);
+        // One box for a full target, not one per file left.
+        if (!kopiert && ZielVoll(i)) break;
         platform::DoEvents();
         // Counted also after a cancel at this point (from zero then).
-        if (kopiert) Zaehlen(zaehler_.kopiert);
-        return;
+        if (kopiert)
+            Zaehlen(k.art == Schritt::Aktualisieren ? zaehler_.aktualisiert : zaehler_.kopiert);
     }
-    // Another time, or a counterpart that cannot be queried or is a folder.
-    if (!Kopieren(relativ, *paar)) return;
-    Zaehlen(ziel.art == SyncEintrag::Datei ? zaehler_.aktualisiert : zaehler_.kopiert);
+    kopien_.clear();
+}
+
+bool clsSyncLauf::ZielVoll(size_t ab) {
+    ULARGE_INTEGER frei{};
+    platform::NoDiskPrompts noPrompts;
+    if (!GetDiskFreeSpaceExA(RootWithSeparator(strZiel).c_str(), &frei, nullptr, nullptr) ||
+        frei.QuadPart >= kopien_[ab].groesse)
+        return false;
+    long dateien = 0;
+    unsigned long long bytes = 0;
+    for (size_t i = ab; i < kopien_.size(); ++i) {
+        if (kopien_[i].art == Schritt::Weichen) continue;
+        ++dateien;
+        bytes += kopien_[i].groesse;
+    }
+    const unsigned long long zehntel = (bytes * 10 + 524288) / 1048576;
+    Beenden(("Das Zielverzeichnis ist voll. Nicht kopiert wurden " +
+             Anzahl(dateien, "Datei", "Dateien") + " (" + std::to_string(zehntel / 10) + "," +
+             std::to_string(zehntel % 10) + " MB)."));
+    return true;
+}
+
+bool clsSyncLauf::LeereReferenzBestaetigt() {
+    if (loeschungen_.empty() || !ReferenzLeer()) return true;
+    long dateien = 0, ordner = 0;
+    for (const Loeschung& l : loeschungen_) {
+        if (!l.ordner) {
+            ++dateien;
+            continue;
+        }
+        ++ordner;
+        std::vector<std::string> offen{l.pfad};
+        while (!offen.empty()) {
+            platform::FolderListing listing(offen.back());
+            const std::string hier = offen.back();
+            offen.pop_back();
+            platform::ListedEntry e;
+            while (listing.Next(e)) {
+                if (e.name.empty() || e.name == "." || e.name == "..") continue;
+                if (!e.IsFolder()) {
+                    ++dateien;
+                    continue;
+                }
+                ++ordner;
+                offen.push_back(hier + e.name + "\\");
+            }
+        }
+    }
+    const std::string frage = "Das Referenzverzeichnis ist leer. Sollen im Zielverzeichnis " +
+                              Anzahl(dateien, "Datei", "Dateien") + " und " +
+                              Anzahl(ordner, "Verzeichnis", "Verzeichnisse") + " gelöscht werden?";
+    const auto e = ereignisse_;
+    if (e && e->Frage && e->Frage(frage) && Laeuft()) return true;
+    Anhalten();
+    return false;
+}
+
+bool clsSyncLauf::ReferenzLeer() const {
+    // Asked of the folder itself: an entry the walk could not report (a name
+    // it cannot use) counts too.
+    platform::FolderListing listing(RootWithSeparator(strReferenz));
+    platform::ListedEntry e;
+    while (listing.Next(e))
+        if (e.name != "." && e.name != "..") return false;
+    return !listing.Failed();
+}
+
+void clsSyncLauf::LoeschungenMachen() {
+    for (const Loeschung& l : loeschungen_) {
+        if (!Laeuft()) break;
+        if (const char* grund = ReferenzVerloren()) return Beenden(grund);
+        if (l.ordner)
+            OrdnerLoeschen(l.pfad);
+        else
+            DateiLoeschen(l.pfad);
+        platform::DoEvents();
+    }
+    loeschungen_.clear();
+}
+
+void clsSyncLauf::DateiLoeschen(const std::string& pfad) {
+    bool weg = DeleteFileA(pfad.c_str()) != FALSE;
+    // Gone with a folder that gave way to a reference file.
+    if (!weg && EintragAbfragen(pfad).art == SyncEintrag::Fehlt) return;
+    const DWORD attribute = weg ? 0 : GetFileAttributesA(pfad.c_str());
+    if (!weg && attribute != INVALID_FILE_ATTRIBUTES && (attribute & FILE_ATTRIBUTE_READONLY)) {
+        // A read-only copy (files from a CD keep the attribute) goes too.
+        SetFileAttributesA(pfad.c_str(), attribute & ~FILE_ATTRIBUTE_READONLY);
+        weg = DeleteFileA(pfad.c_str()) != FALSE;
+        if (!weg) SetFileAttributesA(pfad.c_str(), attribute);
+    }
+    // What still cannot go (in use, say) is named at the end.
+    if (weg)
+        Zaehlen(zaehler_.geloeschteDateien);
+    else
+        Auslassen(pfad);
+}
+
+void clsSyncLauf::OrdnerLoeschen(const std::string& ordner) {
+    if (EintragAbfragen(ordner).art == SyncEintrag::Fehlt) return; // gone meanwhile
+    // Nothing has come below it since the walk that must not go with it.
+    if (GanzLoeschbar(ordner)) ShellDeleteFolder(ordner, nullptr);
+    if (EintragAbfragen(ordner).art == SyncEintrag::Fehlt)
+        return Zaehlen(zaehler_.geloeschteOrdner);
+    // What is left goes entry by entry; what cannot go is named.
+    platform::FolderListing listing(ordner);
+    platform::ListedEntry e;
+    while (listing.Next(e)) {
+        if (e.name.empty() || e.name == "." || e.name == "..") continue;
+        const std::string pfad = ordner + e.name;
+        if (e.IsLink() || (referenzId_ && platform::IdentityOf(pfad) == referenzId_))
+            Auslassen(pfad);
+        else if (e.IsFolder())
+            OrdnerLoeschen(pfad + "\\");
+        else
+            DateiLoeschen(pfad);
+    }
+    if (RemoveDirectoryA(ordner.c_str())) Zaehlen(zaehler_.geloeschteOrdner);
 }
 
 void clsSyncLauf::DateiAufraeumen(const std::string& pfad) {
     const std::string relativ = RelativePath(strZiel, pfad);
     // Below what could not be read nothing is deleted; it was told once.
-    if (Geschuetzt(relativ)) return;
+    if (Geschuetzt(relativ) || UnterWegOrdner(relativ)) return;
     const std::string gegenstueck = Counterpart(strReferenz, relativ);
     const SyncEintrag referenz = ReferenzAbfragen(pfad, relativ);
     if (referenz.art == SyncEintrag::Unbekannt) return Auslassen(gegenstueck);
-    if (referenz.art != SyncEintrag::Fehlt) return;
-    if (!ReferenzDa()) return Beenden(kReferenzFehlt);
-    // A file that cannot be deleted (read-only, in use) stays, uncounted.
-    if (DeleteFileA(pfad.c_str())) Zaehlen(zaehler_.geloeschteDateien);
+    if (referenz.art == SyncEintrag::Fehlt) loeschungen_.push_back({pfad, false});
 }
 
 void clsSyncLauf::OrdnerGefunden(const std::string& ordner) {
-    if (modus_ == 1) {
-        // A folder that loses to its twin is not mirrored, and nothing below
-        // the one folder they both stand for in the target is deleted.
-        const std::string relativ = RelativePath(strReferenz, ordner);
-        if (UnterZwilling(relativ) || !Zwilling(relativ)) return;
-        Auslassen(ordner);
-        Schuetzen(relativ);
-        strZwillingsOrdner.push_back(relativ);
-        return;
-    }
-    if (modus_ != 2) return;
+    if (gang_ == 1) return OrdnerAbgleichen(ordner);
+    if (gang_ != 2 || UnterWegOrdner(RelativePath(strZiel, ordner))) return;
+    // No folder below the target may be the reference itself (nothing is
+    // deleted before the whole target was walked). A link is neither walked
+    // nor deleted. Whether the reference is still what it was is asked
+    // before each deletion.
+    const std::string ohneTrenner = ordner.substr(0, ordner.size() - 1);
+    if (referenzId_ && platform::IdentityOf(ordner) == referenzId_ &&
+        !EintragAbfragen(ohneTrenner).link)
+        return Beenden(kVerschachtelt);
     const std::string relativ = RelativePath(strZiel, ordner);
     if (Geschuetzt(relativ)) return;
     const std::string gegenstueck = Counterpart(strReferenz, relativ);
@@ -333,22 +502,46 @@ void clsSyncLauf::OrdnerGefunden(const std::string& ordner) {
         return Auslassen(gegenstueck);
     }
     if (referenz.art != SyncEintrag::Fehlt) return;
-    if (!ReferenzDa()) return Beenden(kReferenzFehlt);
     // A link is left as it is, and so is a folder that holds one: the shell
     // would delete what the link leads to. The walk goes on into such a
     // folder and deletes the rest of it entry by entry.
     // (Asked without its "\": with it, the answer is the link's target's.)
-    if (EintragAbfragen(ordner.substr(0, ordner.size() - 1)).link) return Auslassen(ordner);
-    if (EnthaeltLink(ordner)) return;
-    ShellDeleteFolder(ordner, nullptr);
-    // Counted when it is gone; otherwise the walk goes into what is left.
-    if (EintragAbfragen(ordner).art == SyncEintrag::Fehlt) Zaehlen(zaehler_.geloeschteOrdner);
+    if (EintragAbfragen(ohneTrenner).link) return Auslassen(ordner);
+    // Otherwise the walk goes into it and the rest goes entry by entry.
+    if (!GanzLoeschbar(ordner)) return;
+    loeschungen_.push_back({ordner, true});
+    strWegOrdner = relativ;
+}
+
+void clsSyncLauf::OrdnerAbgleichen(const std::string& ordner) {
+    // The target met inside the reference, under whatever name: it would be
+    // copied into itself. Nothing was written yet.
+    if (zielId_ && platform::IdentityOf(ordner) == zielId_) return Beenden(kVerschachtelt);
+    // A folder that loses to its twin is not mirrored, and nothing below
+    // the one folder they both stand for in the target is deleted.
+    const std::string relativ = RelativePath(strReferenz, ordner);
+    if (UnterZwilling(relativ)) return;
+    if (Zwilling(relativ)) {
+        Auslassen(ordner);
+        Schuetzen(relativ);
+        strZwillingsOrdner.push_back(relativ);
+        return;
+    }
+    // A file where the reference has a folder gives way to it.
+    std::string gegenstueck = Counterpart(strZiel, RelativePath(strReferenz, ordner));
+    gegenstueck.pop_back(); // asked with its "\", a file is not found
+    if (EintragAbfragen(gegenstueck).art == SyncEintrag::Datei)
+        kopien_.push_back({Schritt::Weichen, {}, gegenstueck});
+}
+
+bool clsSyncLauf::UnterWegOrdner(const std::string& relativ) const {
+    return !strWegOrdner.empty() && cases.StartsWith(relativ, strWegOrdner);
 }
 
 void clsSyncLauf::OrdnerNichtLesbar(const std::string& ordner) {
     // Below a reference folder that could not be read, every target entry
     // would seem to have no counterpart: the clean-up deletes nothing there.
-    if (modus_ != 1) return;
+    if (gang_ != 1) return;
     Schuetzen(RelativePath(strReferenz, ordner));
     Auslassen(ordner);
 }

@@ -4,6 +4,7 @@
 // through its events; its window starts it, shows them, and may cancel it
 // whenever the run lets window events run.
 #pragma once
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "search/clsSuche.h"
 #include "sync/SyncPfade.h"
@@ -38,6 +39,8 @@ class clsSyncLauf {
         std::function<void(const SyncZaehler& zaehler)> ZaehlerGeaendert;
         // A message for the user; the run waits until it is closed.
         std::function<void(const std::string& text)> Meldung;
+        // A question for the user (Ja/Nein); true for Ja.
+        std::function<bool(const std::string& frage)> Frage;
     };
 
     // The checks before a run, in their order: reference, target, equal box
@@ -71,9 +74,47 @@ class clsSyncLauf {
     void DateiGefunden(const std::string& pfad);
     void OrdnerGefunden(const std::string& ordner);
     void OrdnerNichtLesbar(const std::string& ordner);
+    // A reference folder in the copy phase.
+    void OrdnerAbgleichen(const std::string& ordner);
+    // Whether a target entry lies below the folder that goes whole.
+    bool UnterWegOrdner(const std::string& relativ) const;
     // A reference file in the copy phase, a target file in the clean-up.
     void DateiAbgleichen(const std::string& pfad);
     void DateiAufraeumen(const std::string& pfad);
+    // What the copy phase does once every folder of the reference is known,
+    // in the order met: a copy, or a target entry that gives way to the
+    // reference's entry of the other kind (a file to a folder, a folder to a
+    // file).
+    struct Schritt {
+        enum Art { Neu, Aktualisieren, Ersetzen, Weichen } art;
+        std::string quelle, ziel;
+        unsigned long long groesse = 0; // of the source
+        // Where the real names are outside the code page: the wide names,
+        // and the relative path (for the temporary name).
+        std::string relativ = {};
+        std::optional<std::wstring> wQuelle = {}, wZiel = {};
+    };
+    // After a failed copy: whether the target lacks the room for it; then
+    // the run ends and tells what was not copied from step `ab` on.
+    bool ZielVoll(size_t ab);
+    void KopienMachen();
+    // What the clean-up deletes once the whole target was walked.
+    struct Loeschung {
+        std::string pfad;
+        bool ordner;
+    };
+    void LoeschungenMachen();
+    // Asks before an empty reference empties the target; true: go on.
+    bool LeereReferenzBestaetigt();
+    // The reference root holds no entry at all.
+    bool ReferenzLeer() const;
+    void DateiLoeschen(const std::string& pfad);
+    void OrdnerLoeschen(const std::string& ordner);
+    // Why the reference root is no longer what the run started with (gone,
+    // or another folder at its path: an unplugged disk leaves its empty mount
+    // folder), or nullptr.
+    const char* ReferenzVerloren() const;
+
     // A reference file and its counterpart, by the names the calls need: the
     // 8-bit ones, or the wide ones where the real names are outside the code
     // page.
@@ -83,7 +124,7 @@ class clsSyncLauf {
     };
     // The one place where a reference file is copied to its counterpart, by a
     // temporary name beside it; true when the copy is there.
-    bool Kopieren(const std::string& relativ, const Paar& paar);
+    bool Kopieren(const Schritt& k);
     // The pair for a reference file, or none when the file cannot be mirrored
     // under its real name (a device's name, a character Windows forbids).
     std::optional<Paar> PaarFuer(const std::string& pfad, const std::string& relativ) const;
@@ -104,17 +145,18 @@ class clsSyncLauf {
     // Nothing more is done; the counters keep what they show.
     void Anhalten();
     // Ends the run from within, as a cancel does, and tells the user why.
-    void Beenden(const char* grund);
-    bool ReferenzDa() const;
+    void Beenden(const std::string& grund);
     // Below a folder whose reference side could not be read (its relative
     // path), the clean-up deletes nothing.
     void Schuetzen(const std::string& relativ);
     bool Geschuetzt(const std::string& relativ) const;
     // The link below the target that the counterpart of a reference file
-    // would lie under, or the empty text (kept for the next file of its folder).
+    // would lie under, or the empty text (kept for the next file of its
+    // folder); bolReferenzImZiel when a folder on that way is the reference.
     std::string LinkImZiel(const std::string& relativ);
-    // Whether a folder holds a link anywhere below it.
-    static bool EnthaeltLink(const std::string& ordner);
+    // Whether a folder may go whole to the shell's delete: it holds no link,
+    // no folder that could not be listed, and not the reference.
+    bool GanzLoeschbar(const std::string& ordner) const;
     // The one place where what the run leaves out is collected (each once, in
     // the order met); named at the end of the run.
     void Auslassen(const std::string& pfad);
@@ -124,9 +166,17 @@ class clsSyncLauf {
     const std::string strReferenz;
     const std::string strZiel;
     const HWND owner_;
+    // The roots as the file system knows them, taken at the start.
+    const std::optional<platform::FileIdentity> referenzId_, zielId_;
+    std::vector<Schritt> kopien_;
+    std::vector<Loeschung> loeschungen_;
+    // The relative path of the folder that goes whole with the clean-up
+    // (what lies below it goes with it), or the empty text.
+    std::string strWegOrdner;
     std::shared_ptr<const Ereignisse> ereignisse_;
     clsSucheRef cSuche;
     long modus_ = 0;
+    long gang_ = 0; // the walk under way: 1 of the reference, 2 of the target
     bool abgebrochen_ = false;
     SyncZaehler zaehler_;
     // Relative paths of folders whose reference side could not be read.
@@ -140,5 +190,6 @@ class clsSyncLauf {
     std::string strLinkGeprueft; // the folder LinkImZiel answered for, and its answer
     std::string strLinkImZiel;
     bool bolLinkGeprueft = false;
+    bool bolReferenzImZiel = false;
     platform::CaseTable cases;
 };

@@ -113,6 +113,11 @@ void frmSynchronizer::lauf_Meldung(const std::string& text) {
     platform::InfoBox(Hwnd(), text);
 }
 
+bool frmSynchronizer::lauf_Frage(const std::string& frage) {
+    return platform::ShowMessageBox(Hwnd(), frage, "Klingwerk", MB_YESNO | MB_ICONQUESTION) ==
+           IDYES;
+}
+
 void frmSynchronizer::Bereit() {
     SetItemText(IDC_SYNC_LBLSTATUS, "Bereit");
     SetItemText(IDC_SYNC_CMDSTART, kSynchronisieren);
@@ -150,7 +155,8 @@ void frmSynchronizer::Starten(SyncWurzeln wurzeln) {
     auto lauf = std::make_shared<clsSyncLauf>(std::move(wurzeln), Hwnd());
     lauf->Verbinden({[this](const std::string& t) { lauf_Status(t); },
                      [this](const SyncZaehler& z) { lauf_ZaehlerGeaendert(z); },
-                     [this](const std::string& t) { lauf_Meldung(t); }});
+                     [this](const std::string& t) { lauf_Meldung(t); },
+                     [this](const std::string& f) { return lauf_Frage(f); }});
     // A run cancelled earlier, still returning, shows nothing more here.
     if (lauf_) lauf_->Trennen();
     lauf_ = lauf;

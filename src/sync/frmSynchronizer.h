@@ -28,6 +28,7 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     void lauf_Status(const std::string& text);
     void lauf_ZaehlerGeaendert(const SyncZaehler& zaehler);
     void lauf_Meldung(const std::string& text);
+    bool lauf_Frage(const std::string& frage);
 
     // Runs the mirror between the roots to its end or its cancel; the window
     // shows only the run it started last.
