@@ -165,6 +165,46 @@ bool MakeLink(const std::string& link, const std::string& target) {
                    [&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
+bool MakeUnixFile(const std::string& folder, const std::string& name, const std::string& bytes) {
+    const std::string unix = UnixName(folder);
+    if (unix.empty()) return false;
+    const std::string file = unix + "/" + name;
+    const size_t slash = name.find_last_of('/');
+    // Written under a plain name, then given its own by Unix.
+    const std::string plain = folder + "\\klingwerk-unix-neu";
+    WriteFile(plain, bytes);
+    const auto gone = [&] { return GetFileAttributesA(plain.c_str()) == INVALID_FILE_ATTRIBUTES; };
+    if (slash != std::string::npos) {
+        // Its folders too, with a mark inside, the last to be made.
+        const std::string sub = name.substr(0, slash) + "/klingwerk-unix-fertig";
+        std::string mark = folder + "\\" + sub;
+        std::replace(mark.begin(), mark.end(), '/', '\\');
+        RunUnix("/bin/mkdir -p " + Quoted(unix + "/" + sub),
+                [&] { return GetFileAttributesA(mark.c_str()) != INVALID_FILE_ATTRIBUTES; });
+        RemoveDirectoryA(mark.c_str());
+    }
+    return RunUnix("/bin/mv " + Quoted(UnixName(plain)) + " " + Quoted(file), gone);
+}
+
+void RemoveUnixTree(const std::string& folder) {
+    const std::string unix = UnixName(folder);
+    if (unix.empty()) return;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string line = "/bin/rm -rf " + Quoted(unix);
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // The handle of a Unix program does not wait: its effect is awaited.
+    const DWORD start = GetTickCount();
+    while (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES &&
+           GetTickCount() - start < 10000)
+        SwitchToThread();
+}
+
 Mount::Mount(const std::string& what, const std::string& at) : at_(at) {
     const std::string to = UnixName(at);
     const std::string from = what.empty() ? std::string() : UnixName(what);

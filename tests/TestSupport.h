@@ -59,6 +59,14 @@ bool MakeWideFolder(const std::string& folder, const wchar_t* name);
 // ".." taken relative to the link's folder), made the Unix way: Wine cannot
 // make links. Waits until the link is there.
 bool MakeLink(const std::string& link, const std::string& target);
+// A file made the Unix way, its name (ASCII) taken exactly as given: names
+// that differ from another only in letter case, names Windows forbids.
+// Missing folders of the name ("a/b.mp3") are made too. Waits until it is there.
+bool MakeUnixFile(const std::string& folder, const std::string& name, const std::string& bytes);
+// Removes a folder with everything in it the Unix way (names Wine cannot
+// delete), waiting without letting window events run: after a mirror run,
+// they would end the test program.
+void RemoveUnixTree(const std::string& folder);
 // Removes a link itself, never what it leads to.
 void RemoveLink(const std::string& link);
 // A mount on an existing folder `at` (as root): a second mount of the folder

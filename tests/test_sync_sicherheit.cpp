@@ -230,7 +230,8 @@ TEST_F(SyncSafety, ReadOnlyTargetFilesGoAndWhatCannotGoIsNamed) {
 
 TEST_F(SyncSafety, NamesOutsideTheCodePageGoByTheirShortNames) {
     // The 8-bit listing would give "a?b.mp3", which names no file: the run
-    // uses the short name, on both sides, and a second run finds all equal.
+    // finds the file by its short name, copies it under its real name, and
+    // a second run finds all equal.
     ASSERT_TRUE(MakeWideFile(ref.Path(),
                              L"a\x4E00"
                              L"b.mp3",
@@ -248,7 +249,7 @@ TEST_F(SyncSafety, NamesOutsideTheCodePageGoByTheirShortNames) {
     Run(ref.Path(), ziel.Path());
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(Counters(), (V{"2", "1", "0", "0"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{shortName, "gut.mp3"}));
+    EXPECT_EQ(Tree(ziel.Path()), (V{"a?b.mp3", "gut.mp3"}));
     EXPECT_EQ(ReadFile(ziel / shortName), "a");
     Start();
     EXPECT_EQ(Counters(), (V{"0", "0", "0", "0"}));

@@ -41,7 +41,13 @@ void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lau
         if (!lauf.Current()) return;
         const std::string& name = entry.name;
         // No usable name: a lossy one would name no file, or another one.
-        if (name.empty() || name == "." || name == "..") continue;
+        if (name.empty()) {
+            if (auto h = handlers_; h && h->OhneNamen && !entry.unusable.empty())
+                h->OhneNamen(folder, entry.unusable + (entry.IsFolder() ? L"\\" : L""));
+            if (!lauf.Current()) return;
+            continue;
+        }
+        if (name == "." || name == "..") continue;
         if (entry.IsFolder()) {
             const std::string path = folder + name + "\\";
             if (Passt(path)) {

@@ -27,6 +27,12 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
         // drive that is not ready, access denied, a folder gone meanwhile);
         // not raised for an empty drive or for a walk that was stopped.
         std::function<void(const std::string& strVerzeichnis)> OrdnerNichtLesbar = nullptr;
+        // An entry of the folder that has no name a path could use (neither
+        // its own name nor its short name), whatever the pattern: it is
+        // neither reported nor walked. strName is its own name, with a
+        // trailing "\" for a folder.
+        std::function<void(const std::string& strVerzeichnis, const std::wstring& strName)>
+            OhneNamen = nullptr;
     };
 
     static std::shared_ptr<clsSuche> Neu() { return std::make_shared<clsSuche>(); }

@@ -4,6 +4,8 @@
 #include "storage/IndexFile.h"
 #include "sync/ShellOps.h"
 
+#include <algorithm>
+
 namespace {
 const char kReferenzFehlt[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
 const char kReferenzAnders[] = "Das Referenzverzeichnis ist nicht mehr dasselbe Verzeichnis wie "
@@ -14,6 +16,18 @@ const char kVerschachtelt[] = "Die beiden Verzeichnisse dürfen nicht ineinander
 // path PathExists would test answers both.
 bool IstOrdner(const std::string& root) {
     return EintragAbfragen(PathToTest(root, platform::CaseTable())).art == SyncEintrag::Ordner;
+}
+
+// A name as the code page shows it, for the user's eyes only: it is never
+// used as a path.
+std::string Lesbar(const std::wstring& name) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, name.c_str(), static_cast<int>(name.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(n > 0 ? n : 0), '?');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, name.c_str(), static_cast<int>(name.size()), text.data(), n,
+                            nullptr, nullptr);
+    return text;
 }
 
 std::string RootWithSeparator(std::string root) {
@@ -84,7 +98,8 @@ bool clsSyncLauf::Ausfuehren() {
     auto suche = clsSuche::Neu(); // both walks use one object
     cSuche.Set(suche, {[this](const std::string& p, const std::string& n) { DateiGefunden(p + n); },
                        [this](const std::string& v) { OrdnerGefunden(v); },
-                       [this](const std::string& v) { OrdnerNichtLesbar(v); }});
+                       [this](const std::string& v) { OrdnerNichtLesbar(v); },
+                       [this](const std::string& v, const std::wstring& n) { OhneNamen(v, n); }});
     suche->bolCaseSensitive = false;
     suche->bolIncludeSubDirs = true;
     // Every file and folder (built, not assigned from a literal: GCC 12 warns
@@ -228,24 +243,97 @@ void clsSyncLauf::DateiGefunden(const std::string& pfad) {
         DateiAufraeumen(pfad);
 }
 
-bool clsSyncLauf::Kopieren(const std::string& quelle, const std::string& ziel, bool ersetzen) {
-    // Over an existing counterpart the old one stays whole unless the copy
-    // succeeds.
-    if (ersetzen) return ShellReplaceFile(quelle, ziel, owner_);
-    const bool kopiert = ShellCopyFile(quelle, ziel, owner_);
-    // What a failed copy left would carry the source's time and pass as
-    // current in the next run.
-    if (!kopiert) DeleteFileA(ziel.c_str());
-    return kopiert;
+bool clsSyncLauf::Kopieren(const Schritt& k) {
+    // The counterpart gets the copy only when it is whole (a copy cut off by
+    // a crash would carry the time of the crash and might pass as current),
+    // and an old one stays whole until then. The temporary name is never one
+    // the reference has: that file is the user's own and is mirrored.
+    std::string endung = ".klingwerk-neu";
+    while (EintragAbfragen(Counterpart(strReferenz, k.relativ + endung)).art != SyncEintrag::Fehlt)
+        endung += ".klingwerk-neu";
+    if (k.wZiel)
+        return ShellCopyThrough(*k.wQuelle, *k.wZiel + platform::Wide(endung), *k.wZiel, owner_);
+    return ShellCopyThrough(k.quelle, k.ziel + endung, k.ziel, owner_);
+}
+
+std::optional<std::wstring> clsSyncLauf::EchterPfad(const std::string& pfad,
+                                                    const std::string& relativ) {
+    // Short names hold a "~"; a path without one has no stand-in.
+    if (relativ.find('~') == std::string::npos) return std::nullopt;
+    std::wstring lang = platform::LongPath(platform::Wide(pfad));
+    const bool ordner = !relativ.empty() && relativ.back() == '\\';
+    if (lang.empty() || (ordner && lang.back() != L'\\')) return std::nullopt;
+    if (ordner) lang.pop_back();
+    // As many names from the end as the relative path has.
+    size_t schnitt = lang.size();
+    const size_t namen =
+        static_cast<size_t>(std::count(relativ.begin(), relativ.end(), '\\')) + (ordner ? 0 : 1);
+    for (size_t i = 0; i < namen; ++i) {
+        schnitt = schnitt == 0 ? std::wstring::npos : lang.find_last_of(L'\\', schnitt - 1);
+        if (schnitt == std::wstring::npos) return std::nullopt;
+    }
+    std::wstring echt = lang.substr(schnitt + 1) + (ordner ? L"\\" : L"");
+    if (platform::ExactNarrow(echt) == relativ) return std::nullopt;
+    return echt;
+}
+
+std::optional<clsSyncLauf::Paar> clsSyncLauf::PaarFuer(const std::string& pfad,
+                                                       const std::string& relativ) const {
+    Paar paar{pfad, Counterpart(strZiel, relativ), std::nullopt, std::nullopt};
+    const std::optional<std::wstring> echt = EchterPfad(pfad, relativ);
+    const std::wstring namen = echt ? *echt : platform::Wide(relativ);
+    for (size_t start = 0; start <= namen.size();) {
+        const size_t ende = std::min(namen.find(L'\\', start), namen.size());
+        if (!platform::NameTakenAsItStands(namen.substr(start, ende - start))) return std::nullopt;
+        start = ende + 1;
+    }
+    if (echt) {
+        paar.wQuelle = platform::Wide(pfad);
+        paar.wZiel = platform::Wide(Counterpart(strZiel, std::string())) + *echt;
+    }
+    return paar;
+}
+
+bool clsSyncLauf::Zwilling(const std::string& relativ) {
+    return !strGesehen.insert(cases.Upper(relativ)).second;
+}
+
+bool clsSyncLauf::UnterZwilling(const std::string& relativ) const {
+    for (const std::string& o : strZwillingsOrdner)
+        if (relativ.compare(0, o.size(), o) == 0) return true;
+    return false;
+}
+
+SyncEintrag clsSyncLauf::ReferenzAbfragen(const std::string& pfad,
+                                          const std::string& relativ) const {
+    // Short names are made per volume: the reference may give its file
+    // another one.
+    if (const auto echt = EchterPfad(pfad, relativ))
+        return EintragAbfragen(platform::Wide(Counterpart(strReferenz, std::string())) + *echt);
+    return EintragAbfragen(Counterpart(strReferenz, relativ));
+}
+
+void clsSyncLauf::OhneNamen(const std::string& ordner, const std::wstring& name) {
+    if (gang_ == 1) Auslassen(ordner + Lesbar(name));
 }
 
 void clsSyncLauf::DateiAbgleichen(const std::string& pfad) {
     const std::string relativ = RelativePath(strReferenz, pfad);
-    const std::string gegenstueck = Counterpart(strZiel, relativ);
+    // What the run cannot mirror is named, never skipped in silence (below
+    // a folder that lost to its twin, the folder was named).
+    if (UnterZwilling(relativ)) return;
+    if (Zwilling(relativ)) return Auslassen(pfad);
+    const std::optional<Paar> paar = PaarFuer(pfad, relativ);
+    if (!paar) {
+        const auto echt = EchterPfad(pfad, relativ);
+        return Auslassen(echt ? Counterpart(strReferenz, Lesbar(*echt)) : pfad);
+    }
+    const std::string& gegenstueck = paar->ziel;
     const SyncEintrag quelle = EintragAbfragen(pfad);
     // A file whose time cannot be read is left alone.
-    if (quelle.art != SyncEintrag::Datei) return;
-    const SyncEintrag ziel = EintragAbfragen(gegenstueck);
+    if (quelle.art != SyncEintrag::Datei) return Auslassen(pfad);
+    const SyncEintrag ziel =
+        paar->wZiel ? EintragAbfragen(*paar->wZiel) : EintragAbfragen(gegenstueck);
     if (ziel.art == SyncEintrag::Datei && GleicheZeit(quelle.sekunden, ziel.sekunden)) return;
     const std::string link = LinkImZiel(relativ);
     if (bolReferenzImZiel) return Beenden(kVerschachtelt);
@@ -258,7 +346,8 @@ void clsSyncLauf::DateiAbgleichen(const std::string& pfad) {
     const Schritt::Art art = ziel.art == SyncEintrag::Datei       ? Schritt::Aktualisieren
                              : ziel.art == SyncEintrag::Unbekannt ? Schritt::Ersetzen
                                                                   : Schritt::Neu;
-    kopien_.push_back({art, pfad, gegenstueck, quelle.groesse});
+    kopien_.push_back(
+        {art, pfad, gegenstueck, quelle.groesse, relativ, paar->wQuelle, paar->wZiel});
 }
 
 void clsSyncLauf::KopienMachen() {
@@ -274,7 +363,7 @@ void clsSyncLauf::KopienMachen() {
         }
         // A source gone since its walk (a share that dropped) is left alone.
         if (EintragAbfragen(k.quelle).art != SyncEintrag::Datei) continue;
-        const bool kopiert = Kopieren(k.quelle, k.ziel, k.art != Schritt::Neu);
+        const bool kopiert = Kopieren(k);
         // One box for a full target, not one per file left.
         if (!kopiert && ZielVoll(i)) break;
         platform::DoEvents();
@@ -408,7 +497,7 @@ void clsSyncLauf::DateiAufraeumen(const std::string& pfad) {
     // Below what could not be read nothing is deleted; it was told once.
     if (Geschuetzt(relativ) || UnterWegOrdner(relativ)) return;
     const std::string gegenstueck = Counterpart(strReferenz, relativ);
-    const SyncEintrag referenz = EintragAbfragen(gegenstueck);
+    const SyncEintrag referenz = ReferenzAbfragen(pfad, relativ);
     if (referenz.art == SyncEintrag::Unbekannt) return Auslassen(gegenstueck);
     if (referenz.art == SyncEintrag::Fehlt) loeschungen_.push_back({pfad, false});
 }
@@ -425,7 +514,7 @@ void clsSyncLauf::OrdnerGefunden(const std::string& ordner) {
     const std::string relativ = RelativePath(strZiel, ordner);
     if (Geschuetzt(relativ)) return;
     const std::string gegenstueck = Counterpart(strReferenz, relativ);
-    const SyncEintrag referenz = EintragAbfragen(gegenstueck);
+    const SyncEintrag referenz = ReferenzAbfragen(ordner, relativ);
     if (referenz.art == SyncEintrag::Unbekannt) {
         // Nothing below it is deleted either, nor named once more.
         Schuetzen(relativ);
@@ -447,6 +536,16 @@ void clsSyncLauf::OrdnerAbgleichen(const std::string& ordner) {
     // The target met inside the reference, under whatever name: it would be
     // copied into itself. Nothing was written yet.
     if (ziel_.Ist(ordner)) return Beenden(kVerschachtelt);
+    // A folder that loses to its twin is not mirrored, and nothing below
+    // the one folder they both stand for in the target is deleted.
+    const std::string relativ = RelativePath(strReferenz, ordner);
+    if (UnterZwilling(relativ)) return;
+    if (Zwilling(relativ)) {
+        Auslassen(ordner);
+        Schuetzen(relativ);
+        strZwillingsOrdner.push_back(relativ);
+        return;
+    }
     // A file where the reference has a folder gives way to it.
     std::string gegenstueck = Counterpart(strZiel, RelativePath(strReferenz, ordner));
     gegenstueck.pop_back(); // asked with its "\", a file is not found

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // What a run did, as its window shows it.
@@ -88,6 +89,10 @@ class clsSyncLauf {
         enum Art { Neu, Aktualisieren, Ersetzen, Weichen } art;
         std::string quelle, ziel;
         unsigned long long groesse = 0; // of the source
+        // Where the real names are outside the code page: the wide names,
+        // and the relative path (for the temporary name).
+        std::string relativ = {};
+        std::optional<std::wstring> wQuelle = {}, wZiel = {};
     };
     // After a failed copy: whether the target lacks the room for it; then
     // the run ends and tells what was not copied from step `ab` on.
@@ -105,14 +110,38 @@ class clsSyncLauf {
     bool ReferenzLeer() const;
     void DateiLoeschen(const std::string& pfad);
     void OrdnerLoeschen(const std::string& ordner);
-    // The one place where a reference file is copied to its counterpart; true
-    // when the copy is there.
-    bool Kopieren(const std::string& quelle, const std::string& ziel, bool ersetzen);
     // Why the reference root is no longer what the run started with (gone,
     // or another folder at its path: an unplugged disk leaves its empty mount
     // folder), or nullptr.
     const char* ReferenzVerloren() const;
 
+    // A reference file and its counterpart, by the names the calls need: the
+    // 8-bit ones, or the wide ones where the real names are outside the code
+    // page.
+    struct Paar {
+        std::string quelle, ziel;
+        std::optional<std::wstring> wQuelle, wZiel;
+    };
+    // The one place where a reference file is copied to its counterpart, by a
+    // temporary name beside it; true when the copy is there.
+    bool Kopieren(const Schritt& k);
+    // The pair for a reference file, or none when the file cannot be mirrored
+    // under its real name (a device's name, a character Windows forbids).
+    std::optional<Paar> PaarFuer(const std::string& pfad, const std::string& relativ) const;
+    // The real relative path of a reported entry when one of its names is a
+    // short stand-in for a name the code page cannot hold; none when the
+    // reported names are the real ones.
+    static std::optional<std::wstring> EchterPfad(const std::string& pfad,
+                                                  const std::string& relativ);
+    // Of reference entries whose names differ only in letter case, the first
+    // the walk lists is mirrored; true for every later one (it is named).
+    bool Zwilling(const std::string& relativ);
+    // Whether the entry lies below a folder that lost to its twin.
+    bool UnterZwilling(const std::string& relativ) const;
+    // The counterpart below the reference of a target entry, asked by its
+    // real names.
+    SyncEintrag ReferenzAbfragen(const std::string& pfad, const std::string& relativ) const;
+    void OhneNamen(const std::string& ordner, const std::wstring& name);
     // Nothing more is done; the counters keep what they show.
     void Anhalten();
     // Ends the run from within, as a cancel does, and tells the user why.
@@ -161,6 +190,10 @@ class clsSyncLauf {
     std::vector<std::string> strGeschuetzt;
     std::vector<std::string> strAusgelassen;
     std::set<std::string> strAusgelassenSchon;
+    // The reference's relative paths met so far, upper-cased (the twins'
+    // test), and the folders that lost to a twin, as listed.
+    std::unordered_set<std::string> strGesehen;
+    std::vector<std::string> strZwillingsOrdner;
     std::string strLinkGeprueft; // the folder LinkImZiel answered for, and its answer
     std::string strLinkImZiel;
     bool bolLinkGeprueft = false;
