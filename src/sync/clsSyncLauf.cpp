@@ -247,9 +247,11 @@ bool clsSyncLauf::Kopieren(const Schritt& k) {
     // The counterpart gets the copy only when it is whole (a copy cut off by
     // a crash would carry the time of the crash and might pass as current),
     // and an old one stays whole until then. The temporary name is never one
-    // the reference has: that file is the user's own and is mirrored.
+    // the reference has: that file is the user's own and is mirrored. The
+    // copies are made after the walk of the reference, which met every name.
     std::string endung = ".klingwerk-neu";
-    while (EintragAbfragen(Counterpart(strReferenz, k.relativ + endung)).art != SyncEintrag::Fehlt)
+    while (strGesehen.count(cases.Upper(k.relativ + endung)) ||
+           strGesehen.count(cases.Upper(k.relativ + endung + "\\")))
         endung += ".klingwerk-neu";
     if (k.wZiel)
         return ShellCopyThrough(*k.wQuelle, *k.wZiel + platform::Wide(endung), *k.wZiel, owner_);
