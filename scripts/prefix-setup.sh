@@ -4,14 +4,17 @@
 set -euo pipefail
 
 # The synchronizer's tests mirror into and out of whole drives: S: and Y: are
-# two folders of the build tree, and N: gives a third one a second name; V: is
+# two folders of the build tree, and N: gives a third one a second name, W: a
+# folder inside it; V: is
 # the small drive of the tests of a full disk (mounted by the test command). A
 # new drive is seen after wineserver -k.
 sync_drives_new=""
 build="$(cd "$WINEPREFIX/.." && pwd)"
-for d in s y n v; do
+for d in s y n v w; do
     folder="$build/syncdrive-$d"
     [ "$d" = v ] && folder="$build/kleine-platte"
+    # W: stands for a folder inside N:'s, as a drive letter made by subst does.
+    [ "$d" = w ] && folder="$build/syncdrive-n/Innen"
     mkdir -p "$folder"
     if [ "$(readlink "$WINEPREFIX/dosdevices/$d:" 2>/dev/null)" != "$folder" ]; then
         ln -sfn "$folder" "$WINEPREFIX/dosdevices/$d:"

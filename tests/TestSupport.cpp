@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/Files.h"
+
 #include "App.h"
 
 #include <algorithm>
@@ -161,6 +163,65 @@ bool MakeLink(const std::string& link, const std::string& target) {
     const std::string unixLink = folder + "/" + link.substr(slash + 1);
     return RunUnix("/bin/ln -s " + Quoted(to) + " " + Quoted(unixLink),
                    [&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
+bool MakeUnixFile(const std::string& folder, const std::string& name, const std::string& bytes) {
+    const std::string unix = UnixName(folder);
+    if (unix.empty()) return false;
+    const std::string file = unix + "/" + name;
+    const size_t slash = name.find_last_of('/');
+    // Written under a plain name, then given its own by Unix.
+    const std::string plain = folder + "\\klingwerk-unix-neu";
+    WriteFile(plain, bytes);
+    const auto gone = [&] { return GetFileAttributesA(plain.c_str()) == INVALID_FILE_ATTRIBUTES; };
+    if (slash != std::string::npos) {
+        // Its folders too, with a mark inside, the last to be made.
+        const std::string sub = name.substr(0, slash) + "/klingwerk-unix-fertig";
+        std::string mark = folder + "\\" + sub;
+        std::replace(mark.begin(), mark.end(), '/', '\\');
+        RunUnix("/bin/mkdir -p " + Quoted(unix + "/" + sub),
+                [&] { return GetFileAttributesA(mark.c_str()) != INVALID_FILE_ATTRIBUTES; });
+        RemoveDirectoryA(mark.c_str());
+    }
+    return RunUnix("/bin/mv " + Quoted(UnixName(plain)) + " " + Quoted(file), gone);
+}
+
+void RemoveUnixTree(const std::string& folder) {
+    const std::string unix = UnixName(folder);
+    if (unix.empty()) return;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string line = "/bin/rm -rf " + Quoted(unix);
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // The handle of a Unix program does not wait: its effect is awaited.
+    const DWORD start = GetTickCount();
+    while (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES &&
+           GetTickCount() - start < 10000)
+        SwitchToThread();
+}
+
+Mount::Mount(const std::string& what, const std::string& at) : at_(at) {
+    const std::string to = UnixName(at);
+    const std::string from = what.empty() ? std::string() : UnixName(what);
+    if (to.empty() || (!what.empty() && from.empty())) return;
+    const auto before = platform::IdentityOf(at);
+    const std::string command = what.empty()
+                                    ? "/bin/mount -t tmpfs -o size=4m tmpfs " + Quoted(to)
+                                    : "/bin/mount --bind " + Quoted(from) + " " + Quoted(to);
+    mounted_ = RunUnix(command, [&] { return platform::IdentityOf(at) != before; });
+}
+
+void Mount::Unmount() {
+    if (!mounted_) return;
+    const auto mounted = platform::IdentityOf(at_);
+    mounted_ = false;
+    RunUnix("/bin/umount -l " + Quoted(UnixName(at_)),
+            [&] { return platform::IdentityOf(at_) != mounted; });
 }
 
 std::string ZPath(const std::string& path) {

@@ -59,8 +59,33 @@ bool MakeWideFolder(const std::string& folder, const wchar_t* name);
 // ".." taken relative to the link's folder), made the Unix way: Wine cannot
 // make links. Waits until the link is there.
 bool MakeLink(const std::string& link, const std::string& target);
+// A file made the Unix way, its name (ASCII) taken exactly as given: names
+// that differ from another only in letter case, names Windows forbids.
+// Missing folders of the name ("a/b.mp3") are made too. Waits until it is there.
+bool MakeUnixFile(const std::string& folder, const std::string& name, const std::string& bytes);
+// Removes a folder with everything in it the Unix way (names Wine cannot
+// delete), waiting without letting window events run: after a mirror run,
+// they would end the test program.
+void RemoveUnixTree(const std::string& folder);
 // Removes a link itself, never what it leads to.
 void RemoveLink(const std::string& link);
+// A mount on an existing folder `at` (as root): a second mount of the folder
+// `what` (mount --bind), or a fresh tmpfs when `what` is empty. Unmount()
+// (umount -l, as when a disk is pulled: the empty folder stays) or the end
+// of the object takes it away. ok() is false when it could not be made.
+class Mount {
+  public:
+    Mount(const std::string& what, const std::string& at);
+    ~Mount() { Unmount(); }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    bool ok() const { return mounted_; }
+    void Unmount();
+
+  private:
+    std::string at_;
+    bool mounted_ = false;
+};
 // The same path by way of drive Z:, which Wine maps to the Unix root.
 std::string ZPath(const std::string& path);
 

@@ -246,7 +246,10 @@ TEST_F(Synchronizer, TimesTwoSecondsApartCountAsEqual) {
 TEST_F(Synchronizer, FailedCopyIsToldNotCountedAndTheRunGoesOn) {
     WriteFile(ref / "Pop\\a.mp3", "a");
     WriteFile(ref / "b.mp3", "b");
-    WriteFile(ziel / "Pop", "a file where the reference has a folder");
+    // Another program holds it open for itself.
+    platform::FileHandle held(CreateFileA((ref / "Pop\\a.mp3").c_str(), GENERIC_READ, 0, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
     long modusAtBox = -1;
     boxes.onBox = [&](const platform::MessageBoxCall&) { modusAtBox = W()->Modus(); };
     Run(ref.Path(), ziel.Path());

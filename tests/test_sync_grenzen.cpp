@@ -221,18 +221,18 @@ TEST_F(SyncBounds, CountersCountOnlyWhatHappened) {
     ASSERT_TRUE(inUse.valid());
     Run(ref.Path(), ziel.Path());
     inUse.reset();
-    EXPECT_EQ(boxes.Texts(), V{"Fehler beim kopieren"});
-    // The folder in the file's way has no counterpart folder: it goes, and
-    // the next run copies the file.
-    EXPECT_EQ(Counters(), (V{"0", "0", "0", "1"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Alt\\", "Alt\\offen.mp3"}));
+    // The folder in the file's way gives way to it in the same run; the file
+    // that is open stays, and is named.
+    EXPECT_EQ(Left(boxes.calls), V{ziel / "Alt\\offen.mp3"});
+    EXPECT_EQ(Counters(), (V{"1", "0", "0", "1"}));
+    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Alt\\", "Alt\\offen.mp3", "Block.mp3"}));
+    EXPECT_EQ(ReadFile(ziel / "Block.mp3"), "b");
     EXPECT_TRUE(Idle());
     boxes.calls.clear();
     Start();
     EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(Counters(), (V{"1", "0", "0", "1"}));
+    EXPECT_EQ(Counters(), (V{"0", "0", "0", "1"}));
     EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Block.mp3"}));
-    EXPECT_EQ(ReadFile(ziel / "Block.mp3"), "b");
 }
 
 TEST_F(SyncBounds, AnEntryWhoseCounterpartCannotBeQueriedIsToldNeverSkippedInSilence) {
@@ -251,7 +251,15 @@ TEST_F(SyncBounds, AnEntryWhoseCounterpartCannotBeQueriedIsToldNeverSkippedInSil
         WriteFile(ziel / longName, "lang");
         WriteFile(ziel / (longFolder + "\\x.mp3"), "x");
         WriteFile(ziel / "weg.mp3", "weg");
+        // The reference is empty: the run asks before it deletes.
+        boxes.answer = IDYES;
         Run(quelle, ziel.Path());
+        ASSERT_FALSE(boxes.calls.empty());
+        EXPECT_EQ(boxes.calls[0].text, "Das Referenzverzeichnis ist leer. Sollen im "
+                                       "Zielverzeichnis 1 Datei und 0 Verzeichnisse gelöscht "
+                                       "werden?");
+        boxes.calls.erase(boxes.calls.begin());
+        boxes.answer = IDOK;
         EXPECT_EQ(Left(boxes.calls),
                   (V{quelle + "\\" + longName, quelle + "\\" + longFolder + "\\"}));
         EXPECT_EQ(Counters(), (V{"0", "1", "0", "0"}));

@@ -3,6 +3,7 @@
 #include "SyncSupport.h"
 
 #include "App.h"
+#include "platform/Files.h"
 #include "res/resource.h"
 #include "sync/frmSynchronizer.h"
 
@@ -24,7 +25,7 @@ class SyncSafety : public SyncTest {
   protected:
     // Twenty files to copy, one in a sub-folder, forty-one target files and
     // one target folder without counterpart; with blocked, a reference file
-    // whose copy fails because the target has a file where its folder goes.
+    // whose copy fails because another program holds it open for itself.
     void Fill(const std::string& reference, bool blocked) {
         for (int i = 0; i < 20; ++i)
             WriteFile(reference + "\\" + (i < 5 ? "Pop\\" : "") + "a" + std::to_string(i) + ".mp3",
@@ -34,9 +35,12 @@ class SyncSafety : public SyncTest {
         WriteFile(ziel / "Alt\\x.mp3", "x");
         if (blocked) {
             WriteFile(reference + "\\Block\\b.mp3", "b");
-            WriteFile(ziel / "Block", "a file where the reference has a folder");
+            held.reset(CreateFileA((reference + "\\Block\\b.mp3").c_str(), GENERIC_READ, 0, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(held.valid());
         }
     }
+    platform::FileHandle held;
     void Fill(bool blocked) { Fill(ref.Path(), blocked); }
     bool ExtrasLeft(const V& tree) const {
         return std::find(tree.begin(), tree.end(), "Alt\\x.mp3") != tree.end() &&
@@ -168,6 +172,7 @@ TEST_F(SyncSafety, ClosingTheWindowDuringARunCancelsIt) {
 
 TEST_F(SyncSafety, ReferenceThatGoesAwayStopsTheRunBeforeAnyDeletion) {
     for (long phase : {1L, 2L}) {
+        held.reset();
         EmptyFolder(ziel.Path());
         EmptyFolder(ref.Path());
         boxes.calls.clear();
@@ -203,7 +208,7 @@ TEST_F(SyncSafety, ReferenceThatGoesAwayStopsTheRunBeforeAnyDeletion) {
     }
 }
 
-TEST_F(SyncSafety, TargetFilesThatCannotBeDeletedAreLeftUncounted) {
+TEST_F(SyncSafety, ReadOnlyTargetFilesGoAndWhatCannotGoIsNamed) {
     WriteFile(ref / "a.mp3", "a");
     WriteFile(ziel / "schreibgeschuetzt.mp3", "r");
     SetFileAttributesA((ziel / "schreibgeschuetzt.mp3").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -214,15 +219,19 @@ TEST_F(SyncSafety, TargetFilesThatCannotBeDeletedAreLeftUncounted) {
     ASSERT_TRUE(inUse.valid());
     Run(ref.Path(), ziel.Path());
     inUse.reset();
-    EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(Counters(), (V{"1", "1", "0", "0"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "offen.mp3", "schreibgeschuetzt.mp3"}));
+    // A read-only copy (from a CD, say) goes; the file in use stays, named.
+    EXPECT_EQ(boxes.Texts(), V{std::string("Folgendes wurde nicht abgeglichen; darunter wurde im "
+                                           "Zielverzeichnis nichts gelöscht:\r\n") +
+                               (ziel / "offen.mp3")});
+    EXPECT_EQ(Counters(), (V{"1", "2", "0", "0"}));
+    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "offen.mp3"}));
     EXPECT_TRUE(Idle());
 }
 
 TEST_F(SyncSafety, NamesOutsideTheCodePageGoByTheirShortNames) {
     // The 8-bit listing would give "a?b.mp3", which names no file: the run
-    // uses the short name, on both sides, and a second run finds all equal.
+    // finds the file by its short name, copies it under its real name, and
+    // a second run finds all equal.
     ASSERT_TRUE(MakeWideFile(ref.Path(),
                              L"a\x4E00"
                              L"b.mp3",
@@ -240,9 +249,52 @@ TEST_F(SyncSafety, NamesOutsideTheCodePageGoByTheirShortNames) {
     Run(ref.Path(), ziel.Path());
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(Counters(), (V{"2", "1", "0", "0"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{shortName, "gut.mp3"}));
+    EXPECT_EQ(Tree(ziel.Path()), (V{"a?b.mp3", "gut.mp3"}));
     EXPECT_EQ(ReadFile(ziel / shortName), "a");
     Start();
     EXPECT_EQ(Counters(), (V{"0", "0", "0", "0"}));
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(SyncSafety, ANewRunStartedRightAfterASuccessfulCopyCountsOnlyItsOwnCopies) {
+    // Cancel and start come while the first copy is under way: the new run
+    // runs inside the old one, right after that copy, which the old one
+    // then counts for itself alone.
+    Fill(false);
+    int copies = 0;
+    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
+        if (op.wFunc != FO_COPY || copies++ != 0) return;
+        PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0); // cancel
+        PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0); // a new run
+    });
+    Run(ref.Path(), ziel.Path());
+    platform::SetFileOperationWatcher(nullptr);
+    EXPECT_EQ(copies, 20);
+    EXPECT_EQ(Counters(), (V{"19", "40", "0", "1"}));
+    EXPECT_EQ(Copied(Tree(ziel.Path())), 20u);
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(SyncSafety, AFolderWithAFolderThatCannotBeListedIsNotDeletedWhole) {
+    // Whatever could not be listed may hold what must not go with it.
+    WriteFile(ref / "a.mp3", "a");
+    WriteFile(ziel / "a.mp3", "a");
+    SetWriteTime(ziel / "a.mp3", WriteTime(ref / "a.mp3"));
+    WriteFile(ziel / "Alt\\y.mp3", "y");
+    WriteFile(ziel / "Alt\\Tief\\x.mp3", "x");
+    const std::string tief = ziel / "Alt\\Tief\\";
+    platform::SetListingRefusalForTests([&](const std::string& folder) {
+        return platform::CaseTable().Upper(folder) == platform::CaseTable().Upper(tief);
+    });
+    V deleted;
+    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
+        if (op.wFunc == FO_DELETE) deleted.push_back(op.pFrom);
+    });
+    Run(ref.Path(), ziel.Path());
+    platform::SetFileOperationWatcher(nullptr);
+    platform::SetListingRefusalForTests(nullptr);
+    EXPECT_TRUE(deleted.empty()) << deleted.front();
+    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Alt\\", "Alt\\Tief\\", "Alt\\Tief\\x.mp3"}));
+    EXPECT_EQ(Counters(), (V{"0", "1", "0", "0"}));
     EXPECT_TRUE(Idle());
 }

@@ -31,6 +31,8 @@ std::string Bytes(size_t n, char c) {
     return std::string(n, c);
 }
 
+const char kVoll2[] = "Das Zielverzeichnis ist voll. Nicht kopiert wurden 2 Dateien (0,6 MB).";
+
 } // namespace
 
 TEST_F(FullTarget, AFailedCopyLeavesNothingThatLooksCurrent) {
@@ -44,7 +46,9 @@ TEST_F(FullTarget, AFailedCopyLeavesNothingThatLooksCurrent) {
     {
         DiskFiller filler(drive, 64 * 1024);
         Run(ref.Path(), target);
-        EXPECT_EQ(boxes.Texts(), (V{"Fehler beim kopieren", "Fehler beim kopieren"}));
+        // The first copy that fails for want of room ends the run with one
+        // message more: nothing else is tried.
+        EXPECT_EQ(boxes.Texts(), (V{"Fehler beim kopieren", kVoll2}));
         EXPECT_EQ(Counters(), (V{"0", "0", "0", "0"}));
         // No cut-off copy with the reference's time, and the old counterpart whole.
         EXPECT_EQ(Tree(target), (V{"Pop\\", "Pop\\alt.mp3"}));
@@ -80,5 +84,30 @@ TEST_F(FullTarget, AMirrorRunWhoseFoldersCannotBeStoredTellsAndGoesOn) {
     EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
     EXPECT_EQ(ReadFile(ziel / "a.mp3"), "a");
     EXPECT_EQ(ReadFile(programm + "\\optionen.ini"), before);
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(FullTarget, AFullTargetEndsTheRunAfterOneBox) {
+    // Ten files of 100 kB and room for two: one box, one message, nothing
+    // more copied, nothing deleted.
+    for (int i = 0; i < 10; ++i)
+        WriteFile(ref / (std::string(1, 'a') + std::to_string(i) + ".mp3"), Bytes(100000, 'a'));
+    WriteFile(target + "\\weg.mp3", "w");
+    int copies = 0;
+    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
+        if (op.wFunc == FO_COPY) ++copies;
+    });
+    {
+        DiskFiller filler(drive, 250 * 1024);
+        Run(ref.Path(), target);
+    }
+    platform::SetFileOperationWatcher(nullptr);
+    EXPECT_EQ(copies, 3);
+    EXPECT_EQ(boxes.Texts(),
+              (V{"Fehler beim kopieren",
+                 "Das Zielverzeichnis ist voll. Nicht kopiert wurden 8 Dateien (0,8 MB)."}));
+    EXPECT_EQ(Counters(), (V{"2", "0", "0", "0"}));
+    EXPECT_EQ(Tree(target).size(), 3u) << "two copies and the file without counterpart";
+    EXPECT_TRUE(FileExists(target + "\\weg.mp3"));
     EXPECT_TRUE(Idle());
 }

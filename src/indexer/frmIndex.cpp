@@ -326,8 +326,8 @@ void frmIndex::WalkSource(const std::string& zeile, const platform::Runs::Ticket
         if (strVerzeichnis == root) lesbar = false;
     };
     e.NameUnbrauchbar = [this, &lauf](const std::string& strVerzeichnis,
-                                      const std::string& strAnzeige) {
-        if (Current(lauf)) stand.OhneNamen(strVerzeichnis, strAnzeige);
+                                      const std::wstring& strName) {
+        if (Current(lauf)) stand.OhneNamen(strVerzeichnis, platform::ShownText(strName));
     };
     cSuche.Set(suche, std::move(e));
     suche->strSuchmuster = kMuster;

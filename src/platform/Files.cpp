@@ -8,6 +8,11 @@
 namespace platform {
 namespace {
 
+ListingRefusal& Refusal() {
+    static ListingRefusal refusal;
+    return refusal;
+}
+
 // Exactly the text in the system code page, or none.
 std::optional<std::string> ExactText(const wchar_t* w) {
     const int wlen = static_cast<int>(std::wcslen(w));
@@ -50,17 +55,56 @@ std::optional<std::string> UsableAsIs(const wchar_t* w) {
     return std::nullopt;
 }
 
-// The text as the code page can show it, every character it cannot hold a "?".
-std::string ShownText(const wchar_t* w) {
-    const int wlen = static_cast<int>(std::wcslen(w));
+} // namespace
+
+std::string ShownText(const std::wstring& text) {
+    const int wlen = static_cast<int>(text.size());
     std::string out(static_cast<size_t>(wlen) * 2 + 1, '\0');
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, wlen, out.data(),
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), wlen, out.data(),
                                       static_cast<int>(out.size()), "?", nullptr);
     out.resize(static_cast<size_t>(n > 0 ? n : 0));
     return out;
 }
 
-} // namespace
+std::optional<std::string> ExactNarrow(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    return ExactText(text.c_str());
+}
+
+std::wstring Wide(const std::string& text) {
+    const int n =
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::wstring LongPath(const std::wstring& path) {
+    NoDiskPrompts noPrompts;
+    std::wstring out(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetLongPathNameW(path.c_str(), out.data(), static_cast<DWORD>(out.size()));
+        if (n == 0) return std::wstring();
+        if (n < out.size()) return out.substr(0, n);
+        out.resize(n + 1);
+    }
+}
+
+bool NameTakenAsItStands(const std::wstring& name) {
+    if (name.empty() || name.back() == L' ' || name.back() == L'.') return false;
+    for (wchar_t c : name)
+        if (c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c)) return false;
+    // The device names count without extension and without trailing blanks.
+    std::wstring base = name.substr(0, name.find(L'.'));
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (wchar_t& c : base)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return false;
+    const bool numbered = base.size() == 4 && base[3] >= L'1' && base[3] <= L'9';
+    return !(numbered && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0));
+}
 
 std::optional<std::string> UsableName(const wchar_t* longName, const wchar_t* shortName) {
     if (std::wcscmp(longName, L".") == 0 || std::wcscmp(longName, L"..") == 0)
@@ -70,7 +114,15 @@ std::optional<std::string> UsableName(const wchar_t* longName, const wchar_t* sh
     return std::nullopt;
 }
 
+void SetListingRefusalForTests(ListingRefusal refusal) {
+    Refusal() = std::move(refusal);
+}
+
 FolderListing::FolderListing(const std::string& folder) {
+    if (Refusal() && Refusal()(folder)) {
+        failed_ = true;
+        return;
+    }
     const std::string pattern = folder + "*.*";
     const int n = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
     std::vector<wchar_t> wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
@@ -98,7 +150,10 @@ bool FolderListing::Next(ListedEntry& entry) {
     havePending_ = false;
     auto name = UsableName(data_.cFileName, data_.cAlternateFileName);
     entry.name = name ? std::move(*name) : std::string();
-    entry.shown = name ? std::string() : ShownText(data_.cFileName);
+    if (name)
+        entry.unusable.clear();
+    else
+        entry.unusable = data_.cFileName;
     entry.attributes = data_.dwFileAttributes;
     return true;
 }

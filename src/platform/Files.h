@@ -4,6 +4,7 @@
 #pragma once
 #include "Handles.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,17 +39,39 @@ inline ULONGLONG FileTimeValue(const FILETIME& t) {
 // names no file or, worse, another one. "." and ".." are kept as they are.
 std::optional<std::string> UsableName(const wchar_t* longName, const wchar_t* shortName);
 
+// The text as the code page can show it, "?" for every character it cannot
+// hold: to tell the user of a name, never to use as a path.
+std::string ShownText(const std::wstring& text);
+// The text in the system code page, or none when it cannot hold it exactly.
+std::optional<std::string> ExactNarrow(const std::wstring& text);
+// The text as the system code page reads it into UTF-16.
+std::wstring Wide(const std::string& text);
+// The path with every short (8.3) name replaced by the long one, as
+// GetLongPathNameW gives it; the empty text when the path cannot be resolved.
+std::wstring LongPath(const std::wstring& path);
+// Whether Windows takes this one name as it stands: none of the characters
+// it forbids (separators, wildcards, the device colon, quotes, redirection,
+// control characters), no trailing blank or dot (a path loses them), and not
+// a device's name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without an
+// extension), which names the device instead of a file.
+bool NameTakenAsItStands(const std::wstring& name);
+
 struct ListedEntry {
     std::string name; // empty when the entry has no usable name
-    // For an entry without a usable name: its name as the code page can show
-    // it ("?" for what it cannot hold), to tell the user of it, never a path.
-    std::string shown;
+    // The entry's own name when name is empty (no usable name at all).
+    std::wstring unusable;
     DWORD attributes = 0;
     bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     // A symbolic link or junction (drive roots that Wine maps are links too,
     // but a root is never an entry of a listing).
     bool IsLink() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 };
+
+// Tests only: a folder for which the test answers true cannot be listed, as
+// one that access is denied to (Wine, run as root, lists every folder). An
+// empty test restores the real listings.
+using ListingRefusal = std::function<bool(const std::string& folder)>;
+void SetListingRefusalForTests(ListingRefusal refusal);
 
 // The entries of one folder, in the file system's order, "." and ".."
 // included. The folder text ends in "\".

@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <vector>
 
 namespace platform {
@@ -23,6 +24,7 @@ class RealNetwork : public Network {
 struct State {
     MessageBoxHook messageBoxHook;
     FileOperationWatcher fileOperationWatcher;
+    FileOperationWatcherW fileOperationWatcherW;
     std::function<void()> endHook;
     std::string programFolder;
     std::vector<HWND> dialogs;
@@ -114,6 +116,40 @@ void SetFileOperationWatcher(FileOperationWatcher watcher) {
 int FileOperation(SHFILEOPSTRUCTA& op) {
     if (S().fileOperationWatcher) S().fileOperationWatcher(op);
     return SHFileOperationA(&op);
+}
+
+void SetFileOperationWatcherW(FileOperationWatcherW watcher) {
+    S().fileOperationWatcherW = std::move(watcher);
+}
+
+namespace {
+// A list of NUL-ended names, ended by one more NUL, in the code page.
+std::string NarrowList(const wchar_t* list) {
+    std::string out;
+    if (!list) return out;
+    for (const wchar_t* p = list; *p; p += std::wcslen(p) + 1) {
+        const int n = WideCharToMultiByte(CP_ACP, 0, p, -1, nullptr, 0, nullptr, nullptr);
+        std::string one(static_cast<size_t>(n > 0 ? n : 1), '\0');
+        if (n > 0) WideCharToMultiByte(CP_ACP, 0, p, -1, one.data(), n, nullptr, nullptr);
+        out += one; // with its NUL
+    }
+    return out + '\0';
+}
+} // namespace
+
+int FileOperation(SHFILEOPSTRUCTW& op) {
+    if (S().fileOperationWatcherW) S().fileOperationWatcherW(op);
+    if (S().fileOperationWatcher) {
+        const std::string from = NarrowList(op.pFrom), to = NarrowList(op.pTo);
+        SHFILEOPSTRUCTA a{};
+        a.hwnd = op.hwnd;
+        a.wFunc = op.wFunc;
+        a.pFrom = op.pFrom ? from.c_str() : nullptr;
+        a.pTo = op.pTo ? to.c_str() : nullptr;
+        a.fFlags = op.fFlags;
+        S().fileOperationWatcher(a);
+    }
+    return SHFileOperationW(&op);
 }
 
 void SetEndProgramHook(std::function<void()> hook) {

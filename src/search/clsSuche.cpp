@@ -78,11 +78,11 @@ bool clsSuche::LeadsBack(const std::string& folder, const std::string& path) {
 
 void clsSuche::Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const {
     const auto h = handlers_;
-    if (!h || !h->NameUnbrauchbar) return;
+    if (!h || !h->NameUnbrauchbar || entry.unusable.empty()) return;
     if (entry.IsFolder()) {
-        h->NameUnbrauchbar(folder, entry.shown + "\\");
-    } else if (Passt(entry.shown)) {
-        h->NameUnbrauchbar(folder, entry.shown);
+        h->NameUnbrauchbar(folder, entry.unusable + L"\\");
+    } else if (Passt(platform::ShownText(entry.unusable))) {
+        h->NameUnbrauchbar(folder, entry.unusable);
     }
 }
 

@@ -28,10 +28,11 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
         // drive that is not ready, access denied, a folder gone meanwhile);
         // not raised for an empty drive or for a walk that was stopped.
         std::function<void(const std::string& strVerzeichnis)> OrdnerNichtLesbar = nullptr;
-        // An entry of strVerzeichnis that has no name the program can use as
-        // a path (see platform::UsableName), and so is left out: a file whose
-        // shown name matches the patterns, or any folder (shown with "\").
-        std::function<void(const std::string& strVerzeichnis, const std::string& strAnzeige)>
+        // An entry of strVerzeichnis that has no name a path could use (see
+        // platform::UsableName), and so is neither reported nor walked: any
+        // folder, or a file whose shown name matches the patterns. strName is
+        // its own name, with a trailing "\" for a folder.
+        std::function<void(const std::string& strVerzeichnis, const std::wstring& strName)>
             NameUnbrauchbar = nullptr;
     };
 

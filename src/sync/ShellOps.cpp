@@ -4,17 +4,35 @@ namespace {
 const char kKopierFehler[] = "Fehler beim kopieren";
 
 // The shell's lists end in two NUL characters.
-std::string DoubleNul(std::string s) {
-    while (s.size() < 2 || s[s.size() - 1] != '\0' || s[s.size() - 2] != '\0')
-        s += '\0';
+template <class Text> Text DoubleNul(Text s) {
+    while (s.size() < 2 || s[s.size() - 1] != 0 || s[s.size() - 2] != 0)
+        s += typename Text::value_type(0);
     return s;
 }
-} // namespace
 
-bool ShellCopyFile(const std::string& source, const std::string& target, HWND owner) {
-    std::string from = DoubleNul(source);
-    std::string to = DoubleNul(target);
-    SHFILEOPSTRUCTA op{};
+// The file calls around the shell's copy, in both forms.
+struct Narrow {
+    using Text = std::string;
+    using Record = SHFILEOPSTRUCTA;
+    static BOOL Move(const Text& a, const Text& b) {
+        return MoveFileExA(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    static void Delete(const Text& a) { DeleteFileA(a.c_str()); }
+};
+struct Wide {
+    using Text = std::wstring;
+    using Record = SHFILEOPSTRUCTW;
+    static BOOL Move(const Text& a, const Text& b) {
+        return MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    static void Delete(const Text& a) { DeleteFileW(a.c_str()); }
+};
+
+template <class Form>
+bool Copy(const typename Form::Text& source, const typename Form::Text& target, HWND owner) {
+    const typename Form::Text from = DoubleNul(source);
+    const typename Form::Text to = DoubleNul(target);
+    typename Form::Record op{};
     op.hwnd = owner;
     op.wFunc = FO_COPY;
     op.pFrom = from.c_str();
@@ -25,22 +43,46 @@ bool ShellCopyFile(const std::string& source, const std::string& target, HWND ow
     return false;
 }
 
-bool ShellReplaceFile(const std::string& source, const std::string& target, HWND owner) {
-    const std::string fresh = target + ".klingwerk-neu";
-    // The shell would make a copy there that the program could not replace
-    // the target with, nor remove again.
+template <class Form>
+bool CopyThrough(const typename Form::Text& source, const typename Form::Text& fresh,
+                 const typename Form::Text& target, HWND owner) {
+    // The shell would make a copy there that the program could not move to
+    // the target, nor remove again.
     if (fresh.size() >= MAX_PATH) {
         platform::InfoBox(owner, kKopierFehler, "Kopieren");
         return false;
     }
-    if (!ShellCopyFile(source, fresh, owner)) {
-        DeleteFileA(fresh.c_str()); // what a failed copy left
+    if (!Copy<Form>(source, fresh, owner)) {
+        Form::Delete(fresh); // what a failed copy left
         return false;
     }
-    if (MoveFileExA(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    DeleteFileA(fresh.c_str());
+    if (Form::Move(fresh, target)) return true;
+    Form::Delete(fresh);
     platform::InfoBox(owner, kKopierFehler, "Kopieren");
     return false;
+}
+} // namespace
+
+bool ShellCopyFile(const std::string& source, const std::string& target, HWND owner) {
+    return Copy<Narrow>(source, target, owner);
+}
+
+bool ShellCopyFile(const std::wstring& source, const std::wstring& target, HWND owner) {
+    return Copy<Wide>(source, target, owner);
+}
+
+bool ShellCopyThrough(const std::string& source, const std::string& fresh,
+                      const std::string& target, HWND owner) {
+    return CopyThrough<Narrow>(source, fresh, target, owner);
+}
+
+bool ShellCopyThrough(const std::wstring& source, const std::wstring& fresh,
+                      const std::wstring& target, HWND owner) {
+    return CopyThrough<Wide>(source, fresh, target, owner);
+}
+
+bool ShellReplaceFile(const std::string& source, const std::string& target, HWND owner) {
+    return ShellCopyThrough(source, target + ".klingwerk-neu", target, owner);
 }
 
 void ShellDeleteFolder(const std::string& folder, HWND owner) {

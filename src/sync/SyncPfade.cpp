@@ -67,11 +67,19 @@ bool RootsNested(const std::string& a, const std::string& b) {
     return inside(na, nb) || inside(nb, na);
 }
 
-SyncEintrag EintragAbfragen(const std::string& path) {
+namespace {
+BOOL Attributes(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+}
+BOOL Attributes(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+}
+
+template <class Path> SyncEintrag Abfragen(const Path& path) {
     SyncEintrag e;
     WIN32_FILE_ATTRIBUTE_DATA data;
     platform::NoDiskPrompts noPrompts;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    if (!Attributes(path, data)) {
         const DWORD err = GetLastError();
         e.art = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
                     ? SyncEintrag::Fehlt
@@ -86,8 +94,18 @@ SyncEintrag EintragAbfragen(const std::string& path) {
     FILETIME local;
     if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local)) return e; // Unbekannt
     e.art = SyncEintrag::Datei;
+    e.groesse = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     e.sekunden = static_cast<long long>(platform::FileTimeValue(local) / 10000000ULL);
     return e;
+}
+} // namespace
+
+SyncEintrag EintragAbfragen(const std::string& path) {
+    return Abfragen(path);
+}
+
+SyncEintrag EintragAbfragen(const std::wstring& path) {
+    return Abfragen(path);
 }
 
 bool GleicheZeit(long long a, long long b) {

@@ -33,11 +33,14 @@ struct SyncEintrag {
     bool link = false; // a symbolic link or junction
     // Last-modification time as local time in whole seconds (files only).
     long long sekunden = 0;
+    unsigned long long groesse = 0; // bytes (files only)
 };
 // Fehlt only when the file system says that the path is not there; a path it
 // cannot answer for (access denied, a name it cannot take, a lost share) is
 // Unbekannt, so that nothing is copied over it or deleted because of it.
 SyncEintrag EintragAbfragen(const std::string& path);
+// The same for a path the code page cannot hold.
+SyncEintrag EintragAbfragen(const std::wstring& path);
 // Modification times that differ by at most 2 seconds count as equal: FAT and
 // many network shares keep times in 2-second steps.
 bool GleicheZeit(long long a, long long b);
