@@ -178,6 +178,37 @@ TEST_F(SendToPlayer, APathWithAQuotationMarkIsNotHandedOn) {
     EXPECT_EQ(StartsWhenDone(1), std::vector<std::string>{"/add \"C:\\Musik\\gut.mp3\""});
 }
 
+TEST_F(SendToPlayer, ABatchPlayerGetsNoPathTheCommandInterpreterWouldRewrite) {
+    // The batch file hands its parameters on to the stand-in player.
+    const std::string batch = dir / "Mein Player\\spieler.CMD";
+    WriteFile(batch, "@\"" + player + "\" %*\r\n");
+    WriteSetting(SettingPlayer, batch);
+    WriteIndex("C:\\Musik\\Best of %TEMP%.mp3\r\nC:\\Musik\\Ärger & Öl (live).mp3\r\n"
+               "C:\\Musik\\%OS%.mp3\r\nC:\\Musik\\Eins.mp3\r\n");
+    Click(m->Item(IDC_MAIN_CMDSUCHEN));
+    ASSERT_EQ(ListRows(List()).size(), 4u);
+    Select({0, 1, 2, 3});
+    Click(m->Item(IDC_MAIN_CMDHINZUFUEGEN));
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{
+                  "Diese Dateien wurden nicht an den MP3-Player übergeben:\r\n"
+                  "C:\\Musik\\Best of %TEMP%.mp3\r\nC:\\Musik\\%OS%.mp3\r\n"
+                  "Der MP3-Player ist eine Stapeldatei (.bat, .cmd): die Eingabeaufforderung "
+                  "würde das Prozentzeichen im Pfad durch anderen Text ersetzen."});
+    EXPECT_EQ(StartsWhenDone(2),
+              (std::vector<std::string>{"/add \"C:\\Musik\\Ärger & Öl (live).mp3\"",
+                                        "/add \"C:\\Musik\\Eins.mp3\""}));
+
+    // The same paths reach a program player as they are.
+    WriteSetting(SettingPlayer, player);
+    boxes.calls.clear();
+    Click(m->Item(IDC_MAIN_CMDHINZUFUEGEN));
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(StartsWhenDone(4)[2], "/add \"C:\\Musik\\Best of %TEMP%.mp3\"");
+}
+
 // ---- Drag out ----------------------------------------------------------------
 
 namespace {

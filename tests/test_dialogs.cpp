@@ -319,3 +319,138 @@ TEST_F(PlayerOptions, ScreenReadersCanTellTheControlsApart) {
     EXPECT_EQ(GetNextDlgTabItem(l->Hwnd(), l->Item(IDC_LISTE_CMDDRUCKEN), FALSE), list);
     EXPECT_EQ(ListRows(list), std::vector<std::string>{"a.mp3"});
 }
+
+// ---- The settings file as an editor may have saved it ----------------------
+
+namespace {
+
+enum class Encoding { CodePage, Utf16Le, Utf16Be, Utf8 };
+
+std::wstring WideOf(const std::string& text) {
+    std::wstring w(text.size(), L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                      w.data(), static_cast<int>(w.size()));
+    w.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return w;
+}
+
+std::string CodePageOf(const std::wstring& w) {
+    std::string s(w.size() * 2, '\0');
+    const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), s.data(),
+                                      static_cast<int>(s.size()), nullptr, nullptr);
+    s.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return s;
+}
+
+// The text (in the code page) as a file of that encoding, with its byte order mark.
+std::string Encoded(const std::string& text, Encoding e) {
+    const std::wstring w = WideOf(text);
+    std::string out;
+    switch (e) {
+    case Encoding::CodePage:
+        return text;
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+        const bool big = e == Encoding::Utf16Be;
+        out = big ? "\xFE\xFF" : "\xFF\xFE";
+        for (wchar_t c : w) {
+            const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
+            out += big ? hi : lo;
+            out += big ? lo : hi;
+        }
+        return out;
+    }
+    case Encoding::Utf8: {
+        out.assign(w.size() * 3 + 3, '\0');
+        const int n =
+            WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data() + 3,
+                                static_cast<int>(out.size() - 3), nullptr, nullptr);
+        out.resize(static_cast<size_t>(n + 3));
+        out.replace(0, 3, "\xEF\xBB\xBF");
+        return out;
+    }
+    }
+    return out;
+}
+
+// The file's text in the code page, when it is of that encoding; "(anders)"
+// when its byte order mark is not that encoding's.
+std::string Decoded(const std::string& bytes, Encoding e) {
+    const std::string bom = Encoded("", e);
+    if (bytes.compare(0, bom.size(), bom) != 0) return "(anders)";
+    if (e == Encoding::CodePage) return bytes;
+    std::wstring w;
+    if (e == Encoding::Utf8) {
+        w.assign(bytes.size(), L'\0');
+        const int n =
+            MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, static_cast<int>(bytes.size() - 3),
+                                w.data(), static_cast<int>(w.size()));
+        w.resize(static_cast<size_t>(n > 0 ? n : 0));
+    } else {
+        const bool big = e == Encoding::Utf16Be;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            w += static_cast<wchar_t>(static_cast<unsigned char>(bytes[big ? i + 1 : i]) |
+                                      (static_cast<unsigned char>(bytes[big ? i : i + 1]) << 8));
+    }
+    return CodePageOf(w);
+}
+
+} // namespace
+
+TEST_F(PlayerOptions, OkStoresIntoAFileOfEveryEncodingAndKeepsIt) {
+    const std::string before = "; von Hand: Größe\r\n[Allgemein]\r\nWinAmpPfad=C:\\alt.exe\r\n"
+                               "[Synchronizer]\r\nZielverzeichnis=D:\\Zielordner ä\r\n";
+    const struct {
+        const char* name;
+        Encoding e;
+    } cases[] = {{"8-bit", Encoding::CodePage},
+                 {"UTF-16 LE", Encoding::Utf16Le},
+                 {"UTF-16 BE", Encoding::Utf16Be},
+                 {"UTF-8", Encoding::Utf8}};
+    const std::string typed = "C:\\Spieler für Öl\\neu.exe";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.calls.clear();
+        WriteFile(dir / "optionen.ini", Encoded(before, c.e));
+        frmPfad* f = Open();
+        EXPECT_EQ(Text(Field(f)), "C:\\alt.exe");
+        SetWindowTextA(Field(f), typed.c_str());
+        Click(f->Item(IDC_PFAD_CMDOK));
+        EXPECT_TRUE(boxes.calls.empty());
+        EXPECT_EQ(App::Get().Pfad(), nullptr);
+        EXPECT_EQ(ReadSetting(SettingPlayer), typed);
+        EXPECT_EQ(ReadSetting(SettingTarget), "D:\\Zielordner ä");
+        const std::string text = Decoded(Ini(), c.e);
+        EXPECT_NE(text.find("WinAmpPfad=" + typed + "\r\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("; von Hand: Größe\r\n"), std::string::npos) << text;
+        EXPECT_FALSE(FileExists(dir / "optionen.ini.tmp"));
+        App::Get().CloseAllForTests();
+    }
+}
+
+TEST_F(PlayerOptions, AKeyWrittenTwiceCountsByItsFirstPlace) {
+    // The window shows the first, and Ok replaces the first: the second one,
+    // which no profile call reads, is no reason to refuse the write.
+    WriteFile(dir / "optionen.ini",
+              "[Allgemein]\r\nWinAmpPfad=C:\\erst.exe\r\nWinAmpPfad=C:\\zweit.exe\r\n");
+    frmPfad* f = Open();
+    EXPECT_EQ(Text(Field(f)), "C:\\erst.exe");
+    SetWindowTextA(Field(f), "C:\\neu.exe");
+    Click(f->Item(IDC_PFAD_CMDOK));
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(App::Get().Pfad(), nullptr);
+    EXPECT_EQ(ReadSetting(SettingPlayer), "C:\\neu.exe");
+    EXPECT_EQ(Ini(), "[Allgemein]\r\nWinAmpPfad=C:\\neu.exe\r\nWinAmpPfad=C:\\zweit.exe\r\n");
+}
+
+TEST_F(PlayerOptions, ACopyLeftOverFromAnEarlierWriteLendsTheFileNothing) {
+    // A run that ended half-way left its copy, and no settings file.
+    WriteFile(dir / "optionen.ini.tmp", "[Synchronizer]\r\nZielverzeichnis=C:\\Fremd\r\n");
+    frmPfad* f = Open();
+    SetWindowTextA(Field(f), "C:\\neu.exe");
+    Click(f->Item(IDC_PFAD_CMDOK));
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(Ini(), "[Allgemein]\r\nWinAmpPfad=C:\\neu.exe\r\n");
+    EXPECT_EQ(ReadSetting(SettingTarget), "");
+    EXPECT_FALSE(FileExists(dir / "optionen.ini.tmp"));
+}

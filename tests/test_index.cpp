@@ -456,6 +456,115 @@ TEST_F(IndexWindow, AFolderLinkThatLeadsBackGivesEachFileOnce) {
     EXPECT_EQ(ReadFile(IndexPath()), Lines({Root(0) + "Pop\\a.mp3", Root(0) + "Pop\\b.mp3"}));
 }
 
+TEST_F(IndexWindow, AFolderMountedBackOntoItsSourceGivesEachFileOnce) {
+    WriteFile(Tree(0) / "a.mp3", "x");
+    WriteFile(Tree(0) / "Pop\\b.mp3", "x");
+    ASSERT_TRUE(CreateDirectoryA((Tree(0) / "Pop\\Schleife").c_str(), nullptr));
+    BindMount loop(Tree(0).Path(), Tree(0) / "Pop\\Schleife");
+    if (!loop.Mounted()) GTEST_SKIP() << "mounting needs root";
+    frmIndex* f = Open();
+    Build(f, {Row(0)});
+    EXPECT_EQ(ReadFile(IndexPath()), Lines({Root(0) + "a.mp3", Root(0) + "Pop\\b.mp3"}));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+namespace {
+// Makes the folders of a path of any length (the wide calls with "\\?\").
+bool MakeLongFolders(const std::string& path) {
+    std::wstring w(path.size(), L'\0');
+    w.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, path.data(),
+                                                     static_cast<int>(path.size()), w.data(),
+                                                     static_cast<int>(w.size()))));
+    for (size_t i = 3; i <= w.size(); ++i)
+        if (i == w.size() || w[i] == L'\\')
+            CreateDirectoryW((L"\\\\?\\" + w.substr(0, i)).c_str(), nullptr);
+    return GetFileAttributesW((L"\\\\?\\" + w).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+} // namespace
+
+TEST_F(IndexWindow, FilesNoReaderCouldUseAreLeftOutAndNamedByFolder) {
+    // A name Windows forbids (Wine lists it, its short name no better), one
+    // that does not match the patterns, and a folder of such a name.
+    const std::string rock = Root(0) + "Rock\\";
+    WriteFile(rock + "gut.mp3", "x");
+    ASSERT_TRUE(MakeWideFile(rock, L"co:lon.mp3"));
+    ASSERT_TRUE(MakeWideFile(rock, L"co:lon.txt"));
+    WriteIndex("");
+    frmMain* m = StartMain();
+    Build(Open(), {Row(0)});
+    EXPECT_EQ(ReadFile(IndexPath()), Lines({rock + "gut.mp3"}));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                 "1 Datei wurde nicht in den Index aufgenommen, weil ihr Name oder "
+                                 "Pfad sich nicht verwenden lässt:\r\n" +
+                                 rock + "\r\n    co:lon.mp3"});
+
+    // A path too long for the 8-bit calls, a folder of a forbidden name, and
+    // more than the message names.
+    std::string tief = Root(0);
+    while (tief.size() < MAX_PATH - 8)
+        tief += std::string(40, 't') + "\\";
+    ASSERT_TRUE(MakeLongFolders(tief.substr(0, tief.size() - 1)));
+    std::wstring wtief(tief.begin(), tief.end());
+    ASSERT_NE(CloseHandle(CreateFileW((L"\\\\?\\" + wtief + L"lang.mp3").c_str(), GENERIC_WRITE, 0,
+                                      nullptr, CREATE_ALWAYS, 0, nullptr)),
+              FALSE);
+    ASSERT_TRUE(MakeWideFolder(Root(0), L"x:y"));
+    ASSERT_TRUE(MakeWideFile(Root(0), L"x:y\\drin.mp3"));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(MakeWideFile(rock, (L"v:" + std::to_wstring(i) + L"iele.m3u").c_str()));
+    App::Get().CloseAllForTests();
+    boxes.calls.clear();
+    m = StartMain();
+    Build(Open(), {Row(0)});
+    EXPECT_EQ(ReadFile(IndexPath()), Lines({rock + "gut.mp3"}));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    const std::string text = boxes.calls[0].text;
+    EXPECT_EQ(text.rfind("8 Dateien wurden nicht in den Index aufgenommen", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 15), "\r\nund 3 weitere") << text;
+    size_t named = 0;
+    for (size_t at = text.find("\r\n    "); at != std::string::npos;
+         at = text.find("\r\n    ", at + 1))
+        ++named;
+    EXPECT_EQ(named, 5u) << text;
+
+    // Every line written is usable by the date search.
+    Click(m->Item(IDC_MAIN_CHKDATUM));
+    boxes.calls.clear();
+    Click(m->Item(IDC_MAIN_CMDSUCHEN));
+    EXPECT_TRUE(boxes.calls.empty()) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_EQ(Text(m->Item(IDC_MAIN_LBLSUCHERGEBNISSE)),
+              "Suchergebnisse : 1 MP3s und 0 M3Us gefunden");
+}
+
+TEST_F(IndexWindow, EarlierLinesBelowAnyFolderThatCannotBeListedAreKept) {
+    const std::string a = Root(0);
+    const std::string earlier =
+        Lines({a + "Gesperrt\\alt.mp3", a + "Gesperrt\\Tief\\alt.m3u", a + "weg.mp3"});
+    for (bool hinzufuegen : {false, true}) {
+        SCOPED_TRACE(hinzufuegen);
+        WriteFile(a + "neu.mp3", "x");
+        WriteFile(a + "Gesperrt\\jetzt.mp3", "x");
+        WriteFile(a + "Leer\\x.mp3", "x"); // held no lines: not named
+        WriteIndex(earlier);
+        boxes.calls.clear();
+        frmIndex* f = Open();
+        // Both folders go after the walk has listed the source, before it
+        // gets into them: their listings fail.
+        PointsAfterFirst([&] { Build(f, {Row(0)}, hinzufuegen); },
+                         [&] {
+                             RemoveTree(a + "Gesperrt");
+                             RemoveTree(a + "Leer");
+                         });
+        EXPECT_EQ(ReadFile(IndexPath()), SortedLines({a + "neu.mp3", a + "Gesperrt\\alt.mp3",
+                                                      a + "Gesperrt\\Tief\\alt.m3u"}));
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                     "Dieser Ordner konnte nicht gelesen werden:\r\n" + a +
+                                     "Gesperrt\\\r\nIhre bisherigen Einträge bleiben im Index "
+                                     "erhalten."});
+        App::Get().CloseAllForTests();
+    }
+}
+
 TEST_F(IndexWindow, FailedWriteKeepsTheOldIndexAndSaysSo) {
     WriteFile(Tree(0) / "a.mp3", "x");
     WriteIndex("Q:\\alt.mp3\r\n");

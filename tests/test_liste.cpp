@@ -137,7 +137,8 @@ TEST_F(MP3List, ATargetThatCannotBeWrittenIsReported) {
     SaveAs(l, target);
     CloseHandle(lock);
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "Die Liste konnte nicht gespeichert werden:\r\n" + target);
+    EXPECT_EQ(boxes.calls[0].text, "Die Liste konnte nicht gespeichert werden:\r\n" + target +
+                                       "\r\nDer Zugriff auf die Datei wurde verweigert.");
     EXPECT_EQ(boxes.calls[0].title, "Klingwerk");
     EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(ReadFile(target), "bleibt");

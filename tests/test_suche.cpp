@@ -259,6 +259,57 @@ TEST_F(IndexSearch, DateModeStopsAtAFileThatIsGone) {
     EXPECT_TRUE(IsWindowVisible(Ctl(m, IDC_MAIN_LSTSUCHERGEBNISSE)));
 }
 
+// A drive letter the prefix does not have.
+std::string AbsentDrive() {
+    const DWORD drives = GetLogicalDrives();
+    for (char d = 'Q'; d <= 'X'; ++d)
+        if (!(drives & (1u << (d - 'A')))) return std::string(1, d) + ":\\";
+    return {};
+}
+
+TEST_F(IndexSearch, DateModePassesOverLinesWhoseSourceIsAwayAndSaysHowMany) {
+    const std::string weg = AbsentDrive();
+    ASSERT_FALSE(weg.empty());
+    const std::string share = "\\\\KEINSERVER\\Musik\\";
+    WriteFile(dir / "neu.m3u", "x");
+    WriteFile(dir / "neu.mp3", "x");
+    WriteFile(dir / "danach.mp3", "x");
+    frmMain& m = StartWith({weg + "Rock\\a.mp3", dir / "neu.m3u", share + "b.mp3", dir / "neu.mp3",
+                            weg + "c.m3u", "", share + "Pop\\d.mp3", dir / "danach.mp3"});
+    DateMode(m, 1);
+    Click(Ctl(m, IDC_MAIN_CMDSUCHEN));
+    EXPECT_EQ(Rows(m), (std::vector<std::string>{"neu.m3u", "", "neu.mp3", "danach.mp3"}));
+    ExpectInStep(m);
+    EXPECT_EQ(Caption(m), "Suchergebnisse : 2 MP3s und 1 M3Us gefunden");
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"4 Dateien wurden übergangen, weil ihr Laufwerk oder ihre "
+                                       "Freigabe nicht erreichbar ist:\r\n" +
+                                       weg + "\r\n" + share});
+
+    // One line, and a missing file below a source that is there: the index
+    // is outdated, as before.
+    struct Case {
+        std::vector<std::string> lines;
+        std::string box;
+    } cases[] = {
+        {{weg + "a.mp3", dir / "neu.mp3"},
+         "1 Datei wurde übergangen, weil ihr Laufwerk oder ihre Freigabe nicht erreichbar "
+         "ist:\r\n" +
+             weg},
+        {{weg + "a.mp3", dir / "weg.mp3", dir / "neu.mp3"},
+         "Der Index ist nicht aktuell,\r\neine Datei wurde nicht gefunden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        App::Get().CloseAllForTests();
+        boxes.calls.clear();
+        frmMain& n = StartWith(c.lines);
+        DateMode(n, 1);
+        Click(Ctl(n, IDC_MAIN_CMDSUCHEN));
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.box});
+    }
+}
+
 TEST_F(IndexSearch, EnablingRuleAndTheMonthLabel) {
     frmMain& m = StartWith({});
     HWND chk = Ctl(m, IDC_MAIN_CHKDATUM), months = Ctl(m, IDC_MAIN_TXTMONATE),

@@ -53,3 +53,43 @@ ULONGLONG DateCutOff(long months) {
 long MonthCount(const std::string& text) {
     return std::strtol(text.c_str(), nullptr, 10);
 }
+
+std::string SourceOf(std::string_view line) {
+    if (line.size() >= 3 && line[1] == ':' && line[2] == '\\')
+        return std::string(line.substr(0, 3));
+    if (line.rfind("\\\\", 0) != 0) return {};
+    const size_t server = line.find('\\', 2);
+    if (server == std::string_view::npos || server == 2) return {};
+    const size_t share = line.find('\\', server + 1);
+    if (share == std::string_view::npos || share == server + 1) return {};
+    return std::string(line.substr(0, share + 1));
+}
+
+std::string UebergangenText(long count, const std::vector<std::string>& sources) {
+    std::string text = count == 1 ? "1 Datei wurde übergangen"
+                                  : std::to_string(count) + " Dateien wurden übergangen";
+    text += ", weil ihr Laufwerk oder ihre Freigabe nicht erreichbar ist:";
+    for (const std::string& s : sources)
+        text += "\r\n" + s;
+    return text;
+}
+
+bool StartsThroughCommandInterpreter(const std::string& player, const platform::CaseTable& cases) {
+    if (player.size() < 4) return false;
+    const std::string ext = cases.Upper(std::string_view(player).substr(player.size() - 4));
+    return ext == ".BAT" || ext == ".CMD";
+}
+
+bool RewrittenByCommandInterpreter(std::string_view path) {
+    return path.find('%') != std::string_view::npos;
+}
+
+std::string NichtUebergebenText(const std::vector<std::string>& paths) {
+    std::string text = paths.size() == 1
+                           ? "Diese Datei wurde nicht an den MP3-Player übergeben:"
+                           : "Diese Dateien wurden nicht an den MP3-Player übergeben:";
+    for (const std::string& p : paths)
+        text += "\r\n" + p;
+    return text + "\r\nDer MP3-Player ist eine Stapeldatei (.bat, .cmd): die Eingabeaufforderung "
+                  "würde das Prozentzeichen im Pfad durch anderen Text ersetzen.";
+}

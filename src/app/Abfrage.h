@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // "Suchen unter 1523 MP3s und 12 M3Us"
 std::string SuchbegriffCaption(long mp3s, long m3us);
@@ -30,3 +31,20 @@ class NameMatcher {
 ULONGLONG DateCutOff(long months);
 // The month count as the box shows it; anything that is not a number is 0.
 long MonthCount(const std::string& text);
+
+// The source of an index line: its drive root ("D:\") or its share
+// ("\\SERVER\Musik\"); the empty text for a line of neither form.
+std::string SourceOf(std::string_view line);
+// What the date search tells at its end about the lines it passed over
+// because their sources could not be reached.
+std::string UebergangenText(long count, const std::vector<std::string>& sources);
+
+// Whether the player is a batch file (".bat", ".cmd"), which the shell starts
+// through the command interpreter: that replaces "%NAME%" in its parameters
+// by the value of the variable, and has no way to keep a "%" as it is.
+bool StartsThroughCommandInterpreter(const std::string& player, const platform::CaseTable& cases);
+// Whether the command interpreter would change the path on its way to a
+// batch player: it holds a "%".
+bool RewrittenByCommandInterpreter(std::string_view path);
+// What the user is told about the rows not handed to a batch player.
+std::string NichtUebergebenText(const std::vector<std::string>& paths);

@@ -1,6 +1,7 @@
 // frmMain: the actions on the hits (send to the player, drag out).
 #include "frmMain.h"
 
+#include "app/Abfrage.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/Settings.h"
@@ -174,19 +175,28 @@ void frmMain::cmdHinzufügen_Click() {
                                   "Bitte unter Datei --> Optionen einstellen");
         return;
     }
+    // A batch player gets no path the command interpreter would rewrite:
+    // such a row stays selected and is named at the end.
+    const bool batch = StartsThroughCommandInterpreter(strPlayer, platform::CaseTable());
+    std::vector<std::string> nichtUebergeben;
     HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
     const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
         if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
-        SendMessageA(list, LB_SETSEL, FALSE, i);
         const auto row = static_cast<size_t>(i);
         const std::string strPfad = row < strPfade.size() ? strPfade[row] : std::string();
+        if (batch && RewrittenByCommandInterpreter(strPfad)) {
+            nichtUebergeben.push_back(strPfad);
+            continue;
+        }
+        SendMessageA(list, LB_SETSEL, FALSE, i);
         // No file name holds a quotation mark; one in an index line would end
         // the quoted path early and hand the player switches of its own.
         if (strPfad.find('"') != std::string::npos) continue;
         const std::string strParameter = "/add \"" + strPfad + "\"";
         ShellExecuteA(nullptr, "Open", strPlayer.c_str(), strParameter.c_str(), "", SW_SHOWNORMAL);
     }
+    if (!nichtUebergeben.empty()) platform::InfoBox(Hwnd(), NichtUebergebenText(nichtUebergeben));
 }
 
 std::vector<std::string> frmMain::lstSuchergebnisse_TakeSelected() {

@@ -24,6 +24,48 @@ bool LastWriteTime(const std::string& line, const platform::CaseTable& cases, UL
     return true;
 }
 
+// The date test of one search. A line whose source (drive or share) cannot
+// be reached now is passed over, not taken for an outdated index: the index
+// keeps the lines of a source that was away at the last build. A source once
+// found away is not asked about again in this search.
+class DatumsTest {
+  public:
+    enum class Ergebnis { Treffer, KeinTreffer, Uebergangen, Fehlt };
+    DatumsTest(ULONGLONG cutOff, const platform::CaseTable& cases)
+        : cutOff_(cutOff), cases_(cases) {}
+    DatumsTest(ULONGLONG, platform::CaseTable&&) = delete; // it keeps the reference
+
+    Ergebnis Pruefe(std::string_view line) {
+        if (!weg_.empty() && Weg(SourceOf(line))) return Uebergehe();
+        ULONGLONG written;
+        if (LastWriteTime(std::string(line), cases_, written))
+            return written > cutOff_ ? Ergebnis::Treffer : Ergebnis::KeinTreffer;
+        const std::string source = SourceOf(line);
+        if (source.empty() || PathExists(source)) return Ergebnis::Fehlt;
+        weg_.push_back(source);
+        return Uebergehe();
+    }
+    long Uebergangen() const { return uebergangen_; }
+    const std::vector<std::string>& WegeQuellen() const { return weg_; }
+
+  private:
+    bool Weg(const std::string& source) const {
+        if (source.empty()) return false;
+        for (const std::string& w : weg_)
+            if (w.size() == source.size() && cases_.StartsWith(source, w)) return true;
+        return false;
+    }
+    Ergebnis Uebergehe() {
+        ++uebergangen_;
+        return Ergebnis::Uebergangen;
+    }
+
+    ULONGLONG cutOff_;
+    const platform::CaseTable& cases_;
+    std::vector<std::string> weg_;
+    long uebergangen_ = 0;
+};
+
 // Rows are added with painting off; the list repaints at this interval. A
 // repaint of a full list costs about 30 ms under Wine, so more often than
 // this would cost a third of the filling time.
@@ -78,6 +120,7 @@ void frmMain::cmdSuchen_Click() {
     const ULONGLONG cutOff = DateCutOff(MonthCount(ItemText(IDC_MAIN_TXTMONATE)));
     platform::CaseTable cases;
     NameMatcher name(suchbegriff, cases);
+    DatumsTest datum(cutOff, cases);
 
     // 3. Read the index; playlists are listed at once, MP3s collected.
     long lngM3Us = 0;
@@ -93,15 +136,15 @@ void frmMain::cmdSuchen_Click() {
         while (reader.Next(line)) {
             bool treffer;
             if (datumsModus && !line.empty()) {
-                ULONGLONG written;
-                if (!LastWriteTime(std::string(line), cases, written)) {
+                const DatumsTest::Ergebnis e = datum.Pruefe(line);
+                if (e == DatumsTest::Ergebnis::Fehlt) {
                     reader.Close();
                     redrawOn.On(true);
                     platform::InfoBox(Hwnd(), "Der Index ist nicht aktuell,\r\n"
                                               "eine Datei wurde nicht gefunden");
                     return;
                 }
-                treffer = written > cutOff;
+                treffer = e == DatumsTest::Ergebnis::Treffer;
             } else {
                 treffer = name.Matches(line);
             }
@@ -152,6 +195,8 @@ void frmMain::cmdSuchen_Click() {
     // 7. The counts of the hits.
     SetItemText(IDC_MAIN_LBLSUCHERGEBNISSE,
                 SuchergebnisseCaption(static_cast<long>(mp3Namen.size()), lngM3Us));
+    if (datum.Uebergangen() > 0)
+        platform::InfoBox(Hwnd(), UebergangenText(datum.Uebergangen(), datum.WegeQuellen()));
 }
 
 void frmMain::chkDatum_Click() {

@@ -5,6 +5,7 @@
 #include "platform/ListBox.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
+#include "storage/WholeFile.h"
 
 frmListe::frmListe() : DialogWindow(IDD_FRMLISTE) {}
 
@@ -56,8 +57,10 @@ void frmListe::cmdSpeichern_Click() {
         strDatei = cDialog.ShowSave(Hwnd(), "Speichern", "Textdateien|*.txt", "txt", nullptr);
     }
     if (strDatei == "-1" || !Hwnd()) return;
-    if (!WriteLines(strDatei, Zeilen()))
-        platform::InfoBox(Hwnd(), "Die Liste konnte nicht gespeichert werden:\r\n" + strDatei);
+    const WriteFailure why = ReplaceWithLines(strDatei, Zeilen());
+    if (why != WriteFailure::None)
+        platform::InfoBox(Hwnd(), "Die Liste konnte nicht gespeichert werden:\r\n" + strDatei +
+                                      "\r\n" + WriteFailureText(why));
 }
 
 void frmListe::cmdDrucken_Click() {

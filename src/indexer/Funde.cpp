@@ -1,8 +1,5 @@
 #include "Funde.h"
 
-#include "platform/Handles.h"
-#include "storage/IndexFile.h"
-
 #include <algorithm>
 #include <iterator>
 
@@ -90,28 +87,4 @@ void FundListe::Flush() {
 void FundListe::Clear() {
     pending_.clear();
     rows_.clear();
-}
-
-bool WriteLinesWhole(const std::string& path, const std::vector<Fund>& rows) {
-    const std::string temp = path + ".tmp";
-    {
-        platform::FileHandle file(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return false;
-        LineWriter out(file.get());
-        for (const Fund& r : rows)
-            out.Line(r.text);
-        // On disk before it takes the old index's name: a crash in between
-        // must not leave an index that is empty or cut short.
-        if (!out.Finish() || !FlushFileBuffers(file.get())) {
-            file.reset();
-            DeleteFileA(temp.c_str());
-            return false;
-        }
-    }
-    if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(temp.c_str());
-        return false;
-    }
-    return true;
 }

@@ -1,6 +1,5 @@
 // The finds of an index build, kept in the order of a sorted list box (without
-// regard to case, by the user's language rules), and the whole-or-nothing
-// write of the index file.
+// regard to case, by the user's language rules).
 #pragma once
 #include "platform/Platform.h"
 
@@ -45,7 +44,3 @@ class FundListe {
     std::vector<std::string> pending_;
     std::vector<Fund> rows_;
 };
-
-// Writes each row's text with CR LF to path + ".tmp", then moves it over path.
-// False when anything failed; then path is as it was and no .tmp is left.
-bool WriteLinesWhole(const std::string& path, const std::vector<Fund>& rows);

@@ -3,6 +3,7 @@
 #include "indexer/Sources.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
+#include "storage/WholeFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,21 +49,49 @@ std::string Normalised(std::string folder) {
     return folder;
 }
 
-// Whether the index line lies below one of the folders (each ending in "\"),
-// without regard to case.
-bool Unter(std::string_view line, const std::vector<std::string>& folders,
-           const platform::CaseTable& cases) {
-    for (const std::string& f : folders)
-        if (cases.StartsWith(line, f)) return true;
-    return false;
+// The first of the folders (each ending in "\") that the index line lies
+// below, without regard to case; folders.size() when none.
+size_t Unter(std::string_view line, const std::vector<std::string>& folders,
+             const platform::CaseTable& cases) {
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (cases.StartsWith(line, folders[i])) return i;
+    return folders.size();
 }
 
-std::string NichtLesbarText(const std::vector<std::string>& quellen) {
-    std::string text = quellen.size() == 1 ? "Diese Quelle konnte nicht gelesen werden:\r\n"
-                                           : "Diese Quellen konnten nicht gelesen werden:\r\n";
+std::string NichtLesbarText(const std::vector<std::string>& quellen,
+                            const std::vector<std::string>& ordner) {
+    std::string text;
+    if (!quellen.empty())
+        text += quellen.size() == 1 ? "Diese Quelle konnte nicht gelesen werden:\r\n"
+                                    : "Diese Quellen konnten nicht gelesen werden:\r\n";
     for (const std::string& q : quellen)
         text += q + "\r\n";
+    if (!ordner.empty())
+        text += ordner.size() == 1 ? "Dieser Ordner konnte nicht gelesen werden:\r\n"
+                                   : "Diese Ordner konnten nicht gelesen werden:\r\n";
+    for (const std::string& o : ordner)
+        text += o + "\r\n";
     return text + "Ihre bisherigen Einträge bleiben im Index erhalten.";
+}
+
+// How many of the files left out are named, by folder.
+constexpr size_t kOhneNamenGezeigt = 5;
+
+std::string OhneNamenText(long count,
+                          const std::vector<std::pair<std::string, std::string>>& erste) {
+    std::string text =
+        count == 1 ? "1 Datei wurde nicht in den Index aufgenommen"
+                   : std::to_string(count) + " Dateien wurden nicht in den Index aufgenommen";
+    text += ", weil ihr Name oder Pfad sich nicht verwenden lässt:";
+    std::string folder;
+    for (const auto& [f, name] : erste) {
+        if (f != folder) text += "\r\n" + f;
+        folder = f;
+        text += "\r\n    " + name;
+    }
+    const long rest = count - static_cast<long>(erste.size());
+    if (rest > 0) text += "\r\nund " + std::to_string(rest) + " weitere";
+    return text;
 }
 
 } // namespace
@@ -256,58 +285,93 @@ void frmIndex::Build() {
     platform::Runs::Ticket lauf = laeufe.Start(shared_from_this());
     SetItemText(IDC_INDEX_CMDSUCHEN, "Abbrechen");
     lngGezeigt = GetTickCount();
-    // The walked sources, each as the walk names its folder (ending in "\"):
-    // read to the end, or not readable at their root (an offline share, a
-    // drive that is not ready). Folders below a root that refuse listing are
-    // left alone: every drive root has some.
-    std::vector<std::string> gelesen, nichtLesbar, nichtLesbarZeilen;
+    stand = Stand();
     const LRESULT rows = SendMessageA(Item(IDC_INDEX_LSTLAUFWERKE), LB_GETCOUNT, 0, 0);
     for (LRESULT row = 0; row < rows && Current(lauf); ++row) {
         if (!Checked(static_cast<int>(row))) continue;
-        const std::string zeile = RowText(Item(IDC_INDEX_LSTLAUFWERKE), static_cast<int>(row));
-        std::string folder = zeile;
-        const std::string root = Normalised(zeile);
-        bool lesbar = true;
-        auto suche = clsSuche::Neu();
-        cSuche.Set(suche, {[this](const std::string& p, const std::string& n) {
-                               cSuche_DateiGefunden(p, n);
-                           },
-                           nullptr,
-                           [&lesbar, &root](const std::string& strVerzeichnis) {
-                               if (strVerzeichnis == root) lesbar = false;
-                           }});
-        suche->strSuchmuster = kMuster;
-        suche->bolCaseSensitive = false;
-        suche->bolIncludeSubDirs = true;
-        suche->Suchen(folder);
-        if (cSuche.get() == suche.get()) cSuche.Drop();
-        if (!Current(lauf)) break;
-        if (lesbar) {
-            gelesen.push_back(root);
-        } else {
-            nichtLesbar.push_back(root);
-            nichtLesbarZeilen.push_back(zeile);
-        }
+        WalkSource(RowText(Item(IDC_INDEX_LSTLAUFWERKE), static_cast<int>(row)), lauf);
     }
     const bool fertig = Current(lauf);
+    std::vector<std::string> gehalten;
     if (fertig) {
         ShowFinds();
         const int count = static_cast<int>(rows);
         bool anyChecked = false;
         for (int row = 0; row < count && !anyChecked; ++row)
             anyChecked = Checked(row);
-        if (anyChecked) WriteIndex(gelesen, nichtLesbar);
+        if (anyChecked) gehalten = WriteIndex(stand.gelesen, stand.nichtLesbar);
         lauf.End();
         SetItemText(IDC_INDEX_LBLSTATUS, "bereit");
         SetItemText(IDC_INDEX_CMDSUCHEN, "&Suchen");
     }
     if (ereignisse.ErstellenBeendet) ereignisse.ErstellenBeendet();
-    if (fertig && Hwnd() && !nichtLesbarZeilen.empty())
-        platform::InfoBox(Hwnd(), NichtLesbarText(nichtLesbarZeilen));
+    if (fertig && Hwnd()) ShowBuildMessages(gehalten);
+}
+
+void frmIndex::WalkSource(const std::string& zeile, const platform::Runs::Ticket& lauf) {
+    std::string folder = zeile;
+    const std::string root = Normalised(zeile);
+    // A source not readable at its root (an offline share, a drive that is
+    // not ready) is named after the build; a folder below it that refuses
+    // listing only where it held lines (every drive root has some).
+    bool lesbar = true;
+    auto suche = clsSuche::Neu();
+    clsSuche::Ereignisse e;
+    e.DateiGefunden = [this](const std::string& p, const std::string& n) {
+        cSuche_DateiGefunden(p, n);
+    };
+    e.OrdnerNichtLesbar = [this, &lauf, &lesbar, &root](const std::string& strVerzeichnis) {
+        if (!Current(lauf)) return;
+        stand.nichtLesbar.push_back(strVerzeichnis);
+        if (strVerzeichnis == root) lesbar = false;
+    };
+    e.NameUnbrauchbar = [this, &lauf](const std::string& strVerzeichnis,
+                                      const std::string& strAnzeige) {
+        if (Current(lauf)) stand.OhneNamen(strVerzeichnis, strAnzeige);
+    };
+    cSuche.Set(suche, std::move(e));
+    suche->strSuchmuster = kMuster;
+    suche->bolCaseSensitive = false;
+    suche->bolIncludeSubDirs = true;
+    suche->Suchen(folder);
+    if (cSuche.get() == suche.get()) cSuche.Drop();
+    if (!Current(lauf)) return;
+    if (lesbar) {
+        stand.gelesen.push_back(root);
+    } else {
+        stand.quellenNichtLesbar.push_back(zeile);
+    }
+}
+
+void frmIndex::Stand::OhneNamen(const std::string& folder, const std::string& shown) {
+    ++lngOhneNamen;
+    if (ohneNamen.size() < kOhneNamenGezeigt) ohneNamen.emplace_back(folder, shown);
+}
+
+void frmIndex::ShowBuildMessages(const std::vector<std::string>& gehalten) {
+    // The sources are named whether or not they held lines; a folder below
+    // one only where it did.
+    std::vector<std::string> ordner;
+    for (const std::string& f : gehalten) {
+        bool quelle = false;
+        for (const std::string& q : stand.quellenNichtLesbar)
+            quelle = quelle || Normalised(q) == f;
+        if (!quelle) ordner.push_back(f);
+    }
+    if (!stand.quellenNichtLesbar.empty() || !ordner.empty())
+        platform::InfoBox(Hwnd(), NichtLesbarText(stand.quellenNichtLesbar, ordner));
+    if (Hwnd() && stand.lngOhneNamen > 0)
+        platform::InfoBox(Hwnd(), OhneNamenText(stand.lngOhneNamen, stand.ohneNamen));
 }
 
 void frmIndex::cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName) {
     if (!laeufe.Running()) return;
+    // A path the 8-bit calls cannot reach would be a line no reader can use
+    // (the date search, the player, a drop target).
+    if (strPfad.size() + strDateiName.size() >= MAX_PATH) {
+        stand.OhneNamen(strPfad, strDateiName);
+        return;
+    }
     funde.Add(strPfad + strDateiName);
     const DWORD now = GetTickCount();
     if (now - lngGezeigt >= std::max(kZeigeAbstandMs, kZeigeAnteil * lngZeigeDauer)) ShowFinds();
@@ -342,20 +406,24 @@ void frmIndex::ShowFinds() {
     lngZeigeDauer = lngGezeigt - start;
 }
 
-void frmIndex::WriteIndex(const std::vector<std::string>& gelesen,
-                          const std::vector<std::string>& nichtLesbar) {
+std::vector<std::string> frmIndex::WriteIndex(const std::vector<std::string>& gelesen,
+                                              const std::vector<std::string>& nichtLesbar) {
     const std::string path = IndexFilePath();
     const bool hinzufuegen = IsChecked(IDC_INDEX_CHKLOESCHEN);
     const bool frueherBehalten = hinzufuegen || !nichtLesbar.empty();
+    std::vector<bool> gehalten(nichtLesbar.size(), false);
     std::vector<Fund> lines;
     bool ok = true;
     if (frueherBehalten) {
-        // The earlier lines below a source that could not be read stay; so,
+        // The earlier lines below a folder that could not be listed stay; so,
         // when adding, do those below sources not walked this time. The new
         // finds win where a path is in both.
         platform::CaseTable cases;
         auto behalten = [&](std::string_view line) {
-            return Unter(line, nichtLesbar, cases) || (hinzufuegen && !Unter(line, gelesen, cases));
+            const size_t i = Unter(line, nichtLesbar, cases);
+            if (i < nichtLesbar.size()) gehalten[i] = true;
+            return i < nichtLesbar.size() ||
+                   (hinzufuegen && Unter(line, gelesen, cases) == gelesen.size());
         };
         std::vector<Fund> earlier;
         IndexReader reader(path);
@@ -369,8 +437,15 @@ void frmIndex::WriteIndex(const std::vector<std::string>& gelesen,
         std::vector<Fund> finds(funde.Rows());
         lines = MergeUnique(std::move(earlier), std::move(finds), cases);
     }
-    ok = ok && WriteLinesWhole(path, frueherBehalten ? lines : funde.Rows());
+    const std::vector<Fund>& rows = frueherBehalten ? lines : funde.Rows();
+    ok = ok && ReplaceWithLines(path, rows.size(), [&](size_t i) {
+                   return std::string_view(rows[i].text);
+               }) == WriteFailure::None;
     if (!ok)
         platform::InfoBox(Hwnd(), "Der Index konnte nicht geschrieben werden.\r\n"
                                   "Der bisherige Index bleibt erhalten.");
+    std::vector<std::string> namen;
+    for (size_t i = 0; i < nichtLesbar.size(); ++i)
+        if (gehalten[i]) namen.push_back(nichtLesbar[i]);
+    return namen;
 }

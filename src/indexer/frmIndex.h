@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class frmIndex : public platform::DialogWindow<frmIndex> {
@@ -41,7 +42,26 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
     void cmdSuchen_Click();
     void cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName);
 
+    // What a build learned besides its finds.
+    struct Stand {
+        // The walked sources read to the end, each ending in "\".
+        std::vector<std::string> gelesen;
+        // The folders that could not be listed to their end: sources and
+        // folders below them (earlier lines below them are kept).
+        std::vector<std::string> nichtLesbar;
+        // The rows of the sources that could not be read at their root.
+        std::vector<std::string> quellenNichtLesbar;
+        // Files left out since no reader could use their paths: a name with
+        // no usable form, or a path too long for the 8-bit calls; the first
+        // few as folder and shown name.
+        long lngOhneNamen = 0;
+        std::vector<std::pair<std::string, std::string>> ohneNamen;
+        void OhneNamen(const std::string& folder, const std::string& shown);
+    };
+
     void Build();
+    // Walks one checked source into the finds and the build's state.
+    void WalkSource(const std::string& zeile, const platform::Runs::Ticket& lauf);
     // Ends a running build: its walk stops at the next entry and it writes nothing.
     void StopBuild();
     bool Current(const platform::Runs::Ticket& lauf) const { return Hwnd() && lauf.Current(); }
@@ -51,14 +71,19 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
     // Writes the finds; keeps the earlier lines below the sources that could
     // not be read and, when adding, those below sources not walked (gelesen:
     // the walked sources that were read, each ending in "\").
-    void WriteIndex(const std::vector<std::string>& gelesen,
-                    const std::vector<std::string>& nichtLesbar);
+    // Returns the folders of nichtLesbar below which earlier lines were kept.
+    std::vector<std::string> WriteIndex(const std::vector<std::string>& gelesen,
+                                        const std::vector<std::string>& nichtLesbar);
+    // The messages at the end of a build: what could not be read, and what
+    // was left out.
+    void ShowBuildMessages(const std::vector<std::string>& gehalten);
     void DrawLaufwerk(const DRAWITEMSTRUCT& di) const;
     void DrawErgebnis(const DRAWITEMSTRUCT& di) const;
 
     Ereignisse ereignisse;
     clsSucheRef cSuche;
     FundListe funde;
+    Stand stand;
     platform::Runs laeufe;   // the builds: at most one not cancelled
     DWORD lngGezeigt = 0;    // tick of the last ShowFinds
     DWORD lngZeigeDauer = 0; // how long it took

@@ -50,6 +50,16 @@ std::optional<std::string> UsableAsIs(const wchar_t* w) {
     return std::nullopt;
 }
 
+// The text as the code page can show it, every character it cannot hold a "?".
+std::string ShownText(const wchar_t* w) {
+    const int wlen = static_cast<int>(std::wcslen(w));
+    std::string out(static_cast<size_t>(wlen) * 2 + 1, '\0');
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, wlen, out.data(),
+                                      static_cast<int>(out.size()), "?", nullptr);
+    out.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return out;
+}
+
 } // namespace
 
 std::optional<std::string> UsableName(const wchar_t* longName, const wchar_t* shortName) {
@@ -88,6 +98,7 @@ bool FolderListing::Next(ListedEntry& entry) {
     havePending_ = false;
     auto name = UsableName(data_.cFileName, data_.cAlternateFileName);
     entry.name = name ? std::move(*name) : std::string();
+    entry.shown = name ? std::string() : ShownText(data_.cFileName);
     entry.attributes = data_.dwFileAttributes;
     return true;
 }

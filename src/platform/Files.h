@@ -40,6 +40,9 @@ std::optional<std::string> UsableName(const wchar_t* longName, const wchar_t* sh
 
 struct ListedEntry {
     std::string name; // empty when the entry has no usable name
+    // For an entry without a usable name: its name as the code page can show
+    // it ("?" for what it cannot hold), to tell the user of it, never a path.
+    std::string shown;
     DWORD attributes = 0;
     bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     // A symbolic link or junction (drive roots that Wine maps are links too,

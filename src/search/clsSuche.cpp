@@ -3,6 +3,8 @@
 #include "platform/Files.h"
 #include "search/Wildcard.h"
 
+#include <algorithm>
+
 void clsSuche::Verbinden(Ereignisse handlers) {
     handlers_ = std::make_shared<const Ereignisse>(std::move(handlers));
 }
@@ -30,27 +32,42 @@ void clsSuche::Suchen(std::string& strVerzeichnis) {
     const std::string start = strVerzeichnis;
     // The owner may drop this object during the walk: the run keeps it.
     const platform::Runs::Ticket lauf = laeufe_.Start(weak_from_this().lock());
-    Walk(start, lauf);
+    std::vector<platform::FileIdentity> oben;
+    for (std::string p = start; !p.empty(); p = platform::ParentFolder(p))
+        if (auto id = platform::IdentityOf(p)) oben.push_back(*id);
+    Walk(start, lauf, oben);
 }
 
-void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lauf) {
+void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lauf,
+                    std::vector<platform::FileIdentity>& oben) {
     platform::FolderListing listing(folder);
     platform::ListedEntry entry;
     while (listing.Next(entry)) {
         platform::DoEvents();
         if (!lauf.Current()) return;
         const std::string& name = entry.name;
+        if (name == "." || name == "..") continue;
         // No usable name: a lossy one would name no file, or another one.
-        if (name.empty() || name == "." || name == "..") continue;
+        if (name.empty()) {
+            Unbrauchbar(folder, entry);
+            if (!lauf.Current()) return;
+            continue;
+        }
         if (entry.IsFolder()) {
             const std::string path = folder + name + "\\";
             if (Passt(path)) {
                 if (auto h = handlers_; h && h->OrdnerGefunden) h->OrdnerGefunden(path);
             }
             if (!lauf.Current()) return;
-            const bool enter = bolIncludeSubDirs &&
-                               (!entry.IsLink() || (bolFollowLinks && !LeadsBack(folder, path)));
-            if (enter) Walk(path, lauf);
+            if (!bolIncludeSubDirs || (entry.IsLink() && !bolFollowLinks)) continue;
+            // Every folder, not only a link, may lead back: a folder mounted
+            // onto one below itself, a loop on a server. Without an identity
+            // there is nothing to compare: walked, as any folder.
+            const auto id = platform::IdentityOf(path);
+            if (id && std::find(oben.begin(), oben.end(), *id) != oben.end()) continue;
+            if (id) oben.push_back(*id);
+            Walk(path, lauf, oben);
+            if (id) oben.pop_back();
             if (!lauf.Current()) return;
         } else if (Passt(name)) {
             if (auto h = handlers_; h && h->DateiGefunden) h->DateiGefunden(folder, name);
@@ -62,10 +79,14 @@ void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lau
     }
 }
 
-bool clsSuche::LeadsBack(const std::string& folder, const std::string& path) {
-    // Without an identity there is nothing to compare: followed, as any folder.
-    const auto target = platform::IdentityOf(path);
-    return target && platform::AtOrAbove(*target, folder);
+void clsSuche::Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const {
+    const auto h = handlers_;
+    if (!h || !h->NameUnbrauchbar) return;
+    if (entry.IsFolder()) {
+        h->NameUnbrauchbar(folder, entry.shown + "\\");
+    } else if (Passt(entry.shown)) {
+        h->NameUnbrauchbar(folder, entry.shown);
+    }
 }
 
 void clsSucheRef::Set(std::shared_ptr<clsSuche> suche, clsSuche::Ereignisse handlers) {

@@ -1,11 +1,13 @@
 // A walk of one folder tree that reports matching files and folders as events.
 #pragma once
 #include "platform/Platform.h"
+#include "platform/Files.h"
 #include "platform/Runs.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class clsSuche : public std::enable_shared_from_this<clsSuche> {
   public:
@@ -14,8 +16,9 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     bool bolCaseSensitive = false;
     bool bolIncludeSubDirs = false;
     // False: a folder that is a link (symbolic link, junction) is reported
-    // but not walked. A link back to the folder itself or to one the walk is
-    // already inside is never walked.
+    // but not walked. A folder that is, by its identity, the folder itself or
+    // one the walk is already inside (a link back, a folder mounted onto one
+    // below it) is never walked.
     bool bolFollowLinks = true;
 
     // The events. A folder text always ends in "\".
@@ -27,6 +30,11 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
         // drive that is not ready, access denied, a folder gone meanwhile);
         // not raised for an empty drive or for a walk that was stopped.
         std::function<void(const std::string& strVerzeichnis)> OrdnerNichtLesbar = nullptr;
+        // An entry of strVerzeichnis that has no name the program can use as
+        // a path (see platform::UsableName), and so is left out: a file whose
+        // shown name matches the patterns, or any folder (shown with "\").
+        std::function<void(const std::string& strVerzeichnis, const std::string& strAnzeige)>
+            NameUnbrauchbar = nullptr;
     };
 
     static std::shared_ptr<clsSuche> Neu() { return std::make_shared<clsSuche>(); }
@@ -47,9 +55,10 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     bool Passt(const std::string& text) const;
 
   private:
-    void Walk(const std::string& folder, const platform::Runs::Ticket& lauf);
-    // Whether the folder link at path leads to folder or to a folder above it.
-    static bool LeadsBack(const std::string& folder, const std::string& path);
+    // oben: the identities of the folder and of every folder above it.
+    void Walk(const std::string& folder, const platform::Runs::Ticket& lauf,
+              std::vector<platform::FileIdentity>& oben);
+    void Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const;
 
     platform::CaseTable cases_;
     std::shared_ptr<const Ereignisse> handlers_;

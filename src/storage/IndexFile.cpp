@@ -47,16 +47,6 @@ namespace {
 constexpr size_t kWritePiece = 256 * 1024;
 } // namespace
 
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-    platform::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    LineWriter out(file.get());
-    for (const auto& line : lines)
-        out.Line(line);
-    return out.Finish() && CloseHandle(file.release()) != FALSE;
-}
-
 void LineWriter::Line(std::string_view text) {
     buf_ += text;
     buf_ += "\r\n";

@@ -59,10 +59,6 @@ class IndexReader {
     bool skipLf_ = false;
 };
 
-// Creates the file (or empties it) and writes every line ending in CR LF;
-// false when it cannot be created or written whole.
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
-
 // Writes lines to an open file, each ended by CR LF, in large pieces.
 class LineWriter {
   public:

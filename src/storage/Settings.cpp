@@ -2,7 +2,7 @@
 
 #include "platform/Handles.h"
 #include "platform/Platform.h"
-#include "storage/IndexFile.h"
+#include "storage/WholeFile.h"
 
 #include <map>
 #include <string_view>
@@ -61,14 +61,70 @@ std::string_view UpToNul(std::string_view s) {
 // appears twice the first counts, as for the profile functions.
 using Entries = std::map<std::pair<std::string, std::string>, std::string>;
 
+// The file's text as the profile functions see it: a file that begins with
+// the byte order mark of UTF-16 (either order) or of UTF-8 is read in that
+// encoding and handed on in the system code page; any other file as it is.
+std::string TextInCodePage(std::string bytes) {
+    const auto starts = [&](std::string_view bom) { return bytes.rfind(bom, 0) == 0; };
+    std::wstring wide;
+    if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+        const bool big = starts("\xFE\xFF");
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto lo = static_cast<unsigned char>(bytes[big ? i + 1 : i]);
+            const auto hi = static_cast<unsigned char>(bytes[big ? i : i + 1]);
+            wide += static_cast<wchar_t>(lo | (hi << 8));
+        }
+    } else if (starts("\xEF\xBB\xBF")) {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3,
+                                          static_cast<int>(bytes.size() - 3), nullptr, 0);
+        wide.assign(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+        if (n > 0)
+            MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, static_cast<int>(bytes.size() - 3),
+                                wide.data(), n);
+    } else {
+        return bytes;
+    }
+    if (wide.empty()) return {};
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n,
+                            nullptr, nullptr);
+    return text;
+}
+
+// The whole file; false when it exists but cannot be read (a missing file
+// reads as empty).
+bool ReadBytes(const std::string& path, std::string& out) {
+    platform::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD err = GetLastError();
+        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+    }
+    char buf[16384];
+    DWORD got = 0;
+    while (ReadFile(file.get(), buf, sizeof buf, &got, nullptr)) {
+        if (got == 0) return true;
+        out.append(buf, got);
+    }
+    return false;
+}
+
 // Reads a profile file's entries; false when it exists but cannot be read.
 bool ReadEntries(const std::string& path, const platform::CaseTable& cases, Entries& out) {
-    IndexReader reader(path);
-    if (reader.OpenStatus() == IndexReader::Status::Missing) return true;
+    std::string bytes;
+    if (!ReadBytes(path, bytes)) return false;
+    const std::string text = TextInCodePage(std::move(bytes));
     std::string section;
-    std::string_view line;
-    while (reader.Next(line)) {
-        line = Trim(line);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line = Trim(std::string_view(text).substr(start, end - start));
+        start = end + 1;
         if (line.empty()) continue;
         if (line.front() == '[') {
             const size_t close = line.rfind(']');
@@ -84,7 +140,7 @@ bool ReadEntries(const std::string& path, const platform::CaseTable& cases, Entr
         out.emplace(std::make_pair(section, cases.Upper(key)),
                     std::string(Trim(UpToNul(Trim(line.substr(eq + 1))))));
     }
-    return reader.OpenStatus() == IndexReader::Status::Open && !reader.Failed();
+    return true;
 }
 
 // The written file holds the new value, and every other key as before.
@@ -100,19 +156,7 @@ bool WrittenWhole(const Entries& before, const Entries& after,
     return true;
 }
 
-void Remove(const std::string& path) {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); // a copy of a read-only file
-    DeleteFileA(path.c_str());
-}
-
-bool FlushToDisk(const std::string& path) {
-    platform::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file && FlushFileBuffers(file.get());
-}
-
 } // namespace
-
 std::string SettingsFilePath() {
     return platform::ProgramFolder() + "\\optionen.ini";
 }
@@ -132,22 +176,20 @@ std::string ReadSetting(SettingId id) {
 bool WriteSetting(SettingId id, const std::string& value) {
     Entry e;
     if (!EntryOf(id, e)) return true;
-    // The write goes into a copy beside the file, which replaces the file only
-    // when it holds every key: a full disk or a cut-off write leaves the file
-    // as it was.
+    // The profile function writes into a copy of the file, which replaces the
+    // file only when it holds every key: a full disk or a cut-off write
+    // leaves the file as it was.
     const std::string path = SettingsFilePath();
-    const std::string copy = path + ".tmp";
     platform::CaseTable cases;
-    Entries before, after;
+    Entries before;
     if (!ReadEntries(path, cases, before)) return false;
-    Remove(copy); // left over when the program ended half-way
     const bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-    const bool ok =
-        (!exists || CopyFileA(path.c_str(), copy.c_str(), FALSE)) &&
-        WritePrivateProfileStringA(e.section, e.key, value.c_str(), copy.c_str()) &&
-        ReadEntries(copy, cases, after) &&
-        WrittenWhole(before, after, {cases.Upper(e.section), cases.Upper(e.key)}, value) &&
-        FlushToDisk(copy) && MoveFileExA(copy.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
-    if (!ok) Remove(copy);
-    return ok;
+    return ReplaceWhole(path, [&](const std::string& copy) {
+               Entries after;
+               return (!exists || CopyFileA(path.c_str(), copy.c_str(), FALSE)) &&
+                      WritePrivateProfileStringA(e.section, e.key, value.c_str(), copy.c_str()) &&
+                      ReadEntries(copy, cases, after) &&
+                      WrittenWhole(before, after, {cases.Upper(e.section), cases.Upper(e.key)},
+                                   value);
+           }) == WriteFailure::None;
 }
