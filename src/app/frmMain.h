@@ -70,7 +70,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
     // of the playlists and of the MP3s, each hit moved into strPfade. The
     // MP3 rows let events run before each one; false when a newer search
     // took over the list or the window went meanwhile.
-    Suchauftrag lstSuchergebnisse_Auftrag() const;
+    Suchauftrag SuchauftragLesen() const;
     bool SucheGestoppt(Suchergebnis::Ende ende, platform::RedrawOff& painting);
     void lstSuchergebnisse_AddPlaylists(const platform::ListBox& list, std::vector<Treffer>& m3us);
     bool lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::deque<Treffer>& mp3s,

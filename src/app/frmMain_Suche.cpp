@@ -30,7 +30,7 @@ void frmMain::cmdSuchen_Click() {
     platform::RedrawOff painting(list.Hwnd());
 
     // 2.-4. Read the index (no events run) and sort out its hits.
-    Suchergebnis e = DurchsucheIndex(IndexFilePath(), lstSuchergebnisse_Auftrag());
+    Suchergebnis e = DurchsucheIndex(IndexFilePath(), SuchauftragLesen());
     lstSuchergebnisse_AddPlaylists(list, e.m3us);
     if (SucheGestoppt(e.ende, painting)) return;
 
@@ -53,7 +53,7 @@ void frmMain::cmdSuchen_Click() {
     }
 }
 
-Suchauftrag frmMain::lstSuchergebnisse_Auftrag() const {
+Suchauftrag frmMain::SuchauftragLesen() const {
     Suchauftrag auftrag;
     auftrag.suchbegriff = ItemText(IDC_MAIN_TXTSUCHBEGRIFF);
     auftrag.datumsModus = IsChecked(IDC_MAIN_CHKDATUM);
