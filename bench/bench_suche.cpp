@@ -6,6 +6,8 @@
 #include "platform/Platform.h"
 #include "res/resource.h"
 
+#include <psapi.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -33,6 +35,20 @@ void Write(const std::string& path, const std::string& bytes) {
     DWORD done = 0;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     CloseHandle(h);
+}
+
+// The process's memory in MB: its working set now, its peak working set and
+// its peak of committed memory.
+struct Memory {
+    double now, peak, peakCommitted;
+};
+Memory MemoryNow() {
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof c;
+    GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
+    const double mb = 1024.0 * 1024.0;
+    return {double(c.WorkingSetSize) / mb, double(c.PeakWorkingSetSize) / mb,
+            double(c.PeakPagefileUsage) / mb};
 }
 
 bool Exists(const std::string& path) {
@@ -65,13 +81,32 @@ std::string Line(int i, int hitEvery, bool& hit) {
     return s;
 }
 
-std::string Index(int lines, int hitEvery) {
-    std::string out;
-    out.reserve(static_cast<size_t>(lines) * 70);
+// Written in pieces, so that making the data leaves no mark on the peak
+// memory measured later.
+void WriteIndex(const std::string& path, int lines, int hitEvery) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::string piece;
     bool hit;
-    for (int i = 0; i < lines; ++i)
-        out += Line(i, hitEvery, hit) + "\r\n";
-    return out;
+    for (int i = 0; i < lines; ++i) {
+        piece += Line(i, hitEvery, hit) + "\r\n";
+        if (piece.size() < (1 << 20) && i + 1 < lines) continue;
+        DWORD done = 0;
+        WriteFile(h, piece.data(), static_cast<DWORD>(piece.size()), &done, nullptr);
+        piece.clear();
+    }
+    CloseHandle(h);
+}
+
+// The MP3 hits of such an index: the rows that each cost an event point.
+long Mp3Hits(int lines, int hitEvery) {
+    long n = 0;
+    bool hit;
+    for (int i = 0; i < lines; ++i) {
+        const std::string l = Line(i, hitEvery, hit);
+        if (hit && l.compare(l.size() - 4, 4, ".mp3") == 0) ++n;
+    }
+    return n;
 }
 
 // The baseline reader: stdio, line by line.
@@ -116,7 +151,10 @@ int main(int argc, char** argv) {
 
     // The million-line index, 1 % of it naming "Zauberflöte".
     const std::string million = folder + "\\million.txt";
-    if (!Exists(million)) Write(million, Index(1000000, 100));
+    if (!Exists(million)) WriteIndex(million, 1000000, 100);
+    // The same million lines, every one a hit.
+    const std::string allHits = folder + "\\million-hits.txt";
+    if (!Exists(allHits)) WriteIndex(allHits, 1000000, 1);
 
     // 100,000 real files in 1,000 folders, and an index naming them.
     const std::string tree = folder + "\\Baum";
@@ -153,8 +191,45 @@ int main(int argc, char** argv) {
         CopyFileA(path.c_str(), (folder + "\\mp3s.txt").c_str(), FALSE);
     };
 
-    useIndex(million);
     const std::string idx = folder + "\\mp3s.txt";
+    // The floor of a search: the calls it must make, one read of the index
+    // and one event point before each MP3 row.
+    auto floorOf = [&](long points) {
+        return [&idx, points] {
+            PlainRead(idx);
+            for (long i = 0; i < points; ++i)
+                platform::DoEvents();
+        };
+    };
+
+    // A million hits first, so that the peak memory is this search's.
+    useIndex(allHits);
+    {
+        const long points = Mp3Hits(1000000, 1);
+        const Memory before = MemoryNow();
+        // Few rounds, the floor and the search in turn, so that a change in
+        // the machine's load meets both.
+        double floor = 1e30, all = 1e30;
+        for (int round = 0; round < 2; ++round) {
+            const double f = Seconds(floorOf(points), 1);
+            const double s = Seconds([&] { Search(m, "zauberflöte"); }, 1);
+            if (f < floor) floor = f;
+            if (s < all) all = s;
+        }
+        const Memory after = MemoryNow();
+        std::printf(
+            "  (%d rows listed, %ld of them MP3s)\n",
+            static_cast<int>(SendMessageA(m.Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_GETCOUNT, 0, 0)),
+            points);
+        Report("name search, 1,000,000 hits, list filled", all, floor, "<= 1.25x the floor");
+        std::printf("  memory: %.0f MB before the search, %.0f MB after; peak working set "
+                    "%.0f MB, peak committed %.0f MB\n",
+                    before.now, after.now, after.peak, after.peakCommitted);
+        std::fflush(stdout);
+        Search(m, "kein treffer"); // the next figures without a million rows
+    }
+
+    useIndex(million);
     double plain = Seconds([&] { PlainRead(idx); });
     double count = Seconds([&] { m.CountMP3s(); });
     Report("CountMP3s, 1,000,000 lines", count, plain, "<= 1.2x");
@@ -165,6 +240,8 @@ int main(int argc, char** argv) {
         "  (%d rows listed)\n",
         static_cast<int>(SendMessageA(m.Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_GETCOUNT, 0, 0)));
     Report("name search, 10,000 hits, list filled", name, plain, "<= 1.5x");
+    double floor10k = Seconds(floorOf(10000));
+    Report("name search, 10,000 hits, against its floor", name, floor10k, "");
 
     // Date mode over the real files, against a bare loop of attribute queries.
     useIndex(dated);
@@ -201,7 +278,7 @@ int main(int argc, char** argv) {
     double perRowFirst = 0;
     for (int hits : {2500, 5000, 10000}) {
         const std::string path = folder + "\\fill" + std::to_string(hits) + ".txt";
-        if (!Exists(path)) Write(path, Index(100000, 100000 / hits));
+        if (!Exists(path)) WriteIndex(path, 100000, 100000 / hits);
         useIndex(path);
         double base = Seconds([&] { Search(m, "kein treffer"); });
         double full = Seconds([&] { Search(m, "zauberflöte"); });

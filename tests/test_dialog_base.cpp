@@ -218,6 +218,43 @@ TEST(ListBox, RowsComeBackAsTheyWentIn) {
     }
 }
 
+// While painting is off the list shows the picture it last painted; it paints
+// what it holds when asked, at once when turned on before a box, and at the
+// end of the scope.
+TEST(RedrawOff, ThePictureChangesOnlyWhenAskedOrAtTheEnd) {
+    const HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300,
+                                     nullptr, nullptr, nullptr, nullptr);
+    const HWND wnd = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_HASSTRINGS, 0, 0,
+                                     200, 200, top, nullptr, nullptr, nullptr);
+    const platform::ListBox list(wnd);
+    UpdateWindow(wnd);
+    const int empty = PaintedDots(wnd);
+    {
+        platform::RedrawOff still(wnd);
+        list.Add("Eine Zeile, die man sieht");
+        UpdateWindow(wnd);
+        EXPECT_EQ(PaintedDots(wnd), empty);
+        still.PaintNow();
+        const int oneRow = PaintedDots(wnd);
+        EXPECT_GT(oneRow, empty);
+        list.Reset(); // painting is still off
+        UpdateWindow(wnd);
+        EXPECT_EQ(PaintedDots(wnd), oneRow);
+        still.OnNow();
+        EXPECT_EQ(PaintedDots(wnd), empty);
+        list.Add("Eine Zeile, die man sieht");
+        UpdateWindow(wnd);
+        EXPECT_EQ(PaintedDots(wnd), oneRow);
+    }
+    {
+        const platform::RedrawOff still(wnd);
+        list.Reset();
+    }
+    UpdateWindow(wnd);
+    EXPECT_EQ(PaintedDots(wnd), empty);
+    DestroyWindow(top);
+}
+
 TEST(ListBox, SelectionsOfOneAndOfSeveral) {
     {
         const ListHost host(LBS_MULTIPLESEL);

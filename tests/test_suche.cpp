@@ -502,6 +502,73 @@ TEST(NameTest, UpperCasedPartAnywhereInTheLine) {
     }
 }
 
+// ---- The query of the index without the window ---------------------------
+
+TEST(IndexQuery, HitsSortedByKindInIndexOrderAndHowTheReadingEnded) {
+    using Ende = Suchergebnis::Ende;
+    const TempDir dir;
+    WriteFile(dir / "neu.m3u", "x");
+    WriteFile(dir / "neu.mp3", "x");
+    WriteFile(dir / "alt.mp3", "x");
+    SetAge(dir / "alt.mp3", 40 * kDay);
+    const std::string index = dir / "mp3s.txt";
+    const std::string gone = dir / "weg.mp3";
+    const std::string nameLines =
+        Lines({"D:\\Musik\\Mozart\\Requiem.mp3", "", "Mozart ohne Ordner.MP3",
+               "D:\\Listen\\Mozart.M3U", "D:\\Mozart\\Cover.jpg", "\\\\srv\\Musik\\mozart.m3u"});
+    const std::string dateLines =
+        Lines({dir / "neu.m3u", "", dir / "alt.mp3", dir / "neu.mp3", gone, dir / "neu.m3u"});
+    struct Case {
+        const char* name;
+        std::string bytes; // empty: no index file
+        Suchauftrag auftrag;
+        Ende ende;
+        std::vector<std::string> m3us, mp3s;
+    } cases[] = {
+        {"name mode",
+         nameLines,
+         {"MOZART", false, 0},
+         Ende::Gelesen,
+         {"D:\\Listen\\Mozart.M3U", "\\\\srv\\Musik\\mozart.m3u"},
+         {"D:\\Musik\\Mozart\\Requiem.mp3", "Mozart ohne Ordner.MP3", "D:\\Mozart\\Cover.jpg"}},
+        {"empty search text", nameLines, {"", false, 0}, Ende::Gelesen, {}, {}},
+        {"no index file", "", {"mozart", false, 0}, Ende::KeinIndex, {}, {}},
+        {"date mode stops at a file that is gone",
+         dateLines,
+         {"", true, DateCutOff(1)},
+         Ende::NichtAktuell,
+         {dir / "neu.m3u"},
+         {dir / "neu.mp3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(index.c_str());
+        if (!c.bytes.empty()) WriteFile(index, c.bytes);
+        const Suchergebnis e = DurchsucheIndex(index, c.auftrag);
+        EXPECT_EQ(e.ende, c.ende);
+        std::vector<std::string> m3us, mp3s;
+        for (const Treffer& t : e.m3us) {
+            m3us.push_back(t.pfad);
+            EXPECT_EQ(std::string(t.Anzeige()), DisplayName(t.pfad));
+        }
+        for (const Treffer& t : e.mp3s) {
+            mp3s.push_back(t.pfad);
+            EXPECT_EQ(std::string(t.Anzeige()), DisplayName(t.pfad));
+        }
+        EXPECT_EQ(m3us, c.m3us);
+        EXPECT_EQ(mp3s, c.mp3s);
+        EXPECT_EQ(e.uebergangen, 0);
+    }
+    // Another program holds the index and lets no one read it.
+    WriteFile(index, nameLines);
+    HANDLE lock = CreateFileA(index.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const Suchergebnis e = DurchsucheIndex(index, {"mozart", false, 0});
+    CloseHandle(lock);
+    EXPECT_EQ(e.ende, Ende::Abgebrochen);
+    EXPECT_TRUE(e.m3us.empty() && e.mp3s.empty());
+}
+
 TEST_F(IndexSearch, BehindABoxTheListShowsWhatItHolds) {
     // Before the box the list showed three rows; while it is open the list
     // shows what it holds now (nothing, or the playlist read before the stop),

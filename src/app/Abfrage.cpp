@@ -1,8 +1,120 @@
 #include "Abfrage.h"
 
 #include "platform/Files.h"
+#include "storage/IndexFile.h"
 
 #include <cstdlib>
+
+namespace {
+
+bool LastWriteTime(const std::string& line, const platform::CaseTable& cases, ULONGLONG& time) {
+    // One attribute query gives both answers the date test needs: whether
+    // the file can be reached (what PathExists asks) and when it was last
+    // changed. The line is asked about as it stands: PathExists would ask
+    // about its lower-cased copy, which gives the same answer (file names are
+    // compared without regard to case), but under Wine a name in the wrong
+    // case costs a scan of every folder on the way, 50 times the time.
+    // Only the drive forms (one or two characters) change the text asked about.
+    const std::string path = line.size() <= 2 ? PathToTest(line, cases) : line;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    platform::NoDiskPrompts noPrompts;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    time = platform::FileTimeValue(data.ftLastWriteTime);
+    return true;
+}
+
+// The date test of one search. A line whose source (drive or share) cannot
+// be reached now is passed over, not taken for an outdated index: the index
+// keeps the lines of a source that was away at the last build. A source once
+// found away is not asked about again in this search.
+class DatumsTest {
+  public:
+    enum class Ergebnis { Treffer, KeinTreffer, Uebergangen, Fehlt };
+    DatumsTest(ULONGLONG cutOff, const platform::CaseTable& cases)
+        : cutOff_(cutOff), cases_(cases) {}
+    DatumsTest(ULONGLONG, platform::CaseTable&&) = delete; // it keeps the reference
+
+    Ergebnis Pruefe(std::string_view line) {
+        if (!weg_.empty() && Weg(SourceOf(line))) return Uebergehe();
+        ULONGLONG written;
+        if (LastWriteTime(std::string(line), cases_, written))
+            return written > cutOff_ ? Ergebnis::Treffer : Ergebnis::KeinTreffer;
+        const std::string source = SourceOf(line);
+        if (source.empty() || PathExists(source)) return Ergebnis::Fehlt;
+        weg_.push_back(source);
+        return Uebergehe();
+    }
+    long Uebergangen() const { return uebergangen_; }
+    const std::vector<std::string>& WegeQuellen() const { return weg_; }
+
+  private:
+    bool Weg(const std::string& source) const {
+        if (source.empty()) return false;
+        for (const std::string& w : weg_)
+            if (w.size() == source.size() && cases_.StartsWith(source, w)) return true;
+        return false;
+    }
+    Ergebnis Uebergehe() {
+        ++uebergangen_;
+        return Ergebnis::Uebergangen;
+    }
+
+    ULONGLONG cutOff_;
+    const platform::CaseTable& cases_;
+    std::vector<std::string> weg_;
+    long uebergangen_ = 0;
+};
+
+// A hit goes to the playlists or the MP3s by its kind: every hit that is not
+// a playlist is an MP3 hit.
+void Aufnehmen(Suchergebnis& e, std::string_view line, const platform::CaseTable& cases) {
+    const auto name = static_cast<size_t>(DisplayName(line).data() - line.data());
+    if (KindOfLine(line, cases) == LineKind::Playlist)
+        e.m3us.push_back({std::string(line), name});
+    else
+        e.mp3s.push_back({std::string(line), name});
+}
+
+} // namespace
+
+Suchergebnis DurchsucheIndex(const std::string& indexPath, const Suchauftrag& auftrag) {
+    Suchergebnis e;
+    if (!PathExists(indexPath)) {
+        e.ende = Suchergebnis::Ende::KeinIndex;
+        return e;
+    }
+    IndexReader reader(indexPath);
+    if (reader.OpenStatus() == IndexReader::Status::Missing) {
+        // Deleted between the test and the opening: the same answer.
+        e.ende = Suchergebnis::Ende::KeinIndex;
+        return e;
+    }
+    platform::CaseTable cases;
+    const NameMatcher name(auftrag.suchbegriff, cases);
+    DatumsTest datum(auftrag.cutOff, cases);
+    std::string_view line;
+    while (reader.Next(line)) {
+        bool treffer;
+        // An empty line takes the name test in date mode too, which it cannot pass.
+        if (auftrag.datumsModus && !line.empty()) {
+            const DatumsTest::Ergebnis r = datum.Pruefe(line);
+            if (r == DatumsTest::Ergebnis::Fehlt) {
+                e.ende = Suchergebnis::Ende::NichtAktuell;
+                break;
+            }
+            treffer = r == DatumsTest::Ergebnis::Treffer;
+        } else {
+            treffer = name.Matches(line);
+        }
+        if (treffer) Aufnehmen(e, line, cases);
+    }
+    if (e.ende == Suchergebnis::Ende::Gelesen &&
+        (reader.OpenStatus() != IndexReader::Status::Open || reader.Failed()))
+        e.ende = Suchergebnis::Ende::Abgebrochen;
+    e.uebergangen = datum.Uebergangen();
+    e.wegeQuellen = datum.WegeQuellen();
+    return e;
+}
 
 std::string SuchbegriffCaption(long mp3s, long m3us) {
     return "Suchen unter " + std::to_string(mp3s) + " MP3s und " + std::to_string(m3us) + " M3Us";

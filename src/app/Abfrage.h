@@ -1,12 +1,51 @@
-// The query of the index without its window: the count captions, the name
-// test and the date limit.
+// The query of the index without its window: reading and matching the index
+// for a search, the count captions, the name test and the date limit.
 #pragma once
 #include "platform/Platform.h"
 
 #include <array>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// What a search asks of the index.
+struct Suchauftrag {
+    std::string suchbegriff; // the whole text of the search box, unchanged
+    bool datumsModus = false;
+    ULONGLONG cutOff = 0; // date mode: a hit was last changed strictly later
+};
+
+// One hit: its index line, and where its display name begins in it, so that
+// the row's text is read from the line and not held a second time.
+struct Treffer {
+    std::string pfad;
+    size_t name = 0;
+    const char* Anzeige() const { return pfad.c_str() + name; }
+};
+
+// What a search found, in index order.
+struct Suchergebnis {
+    enum class Ende {
+        Gelesen,      // the index was read to its end
+        KeinIndex,    // there is no index file
+        NichtAktuell, // date mode: a line names a file that is not there; reading stopped at it
+        Abgebrochen,  // the index could not be opened or read to its end (locked, a read error)
+    };
+    Ende ende = Ende::Gelesen;
+    std::vector<Treffer> m3us;
+    // The window takes them from the front as their rows go in, so that no
+    // hit is held twice.
+    std::deque<Treffer> mp3s;
+    // Date mode: the lines passed over because their source (drive or share)
+    // could not be reached, and those sources.
+    long uebergangen = 0;
+    std::vector<std::string> wegeQuellen;
+};
+
+// Reads the index file once, from its first line to its last (or to the line
+// that stops a date search), and sorts its hits into playlists and MP3s.
+Suchergebnis DurchsucheIndex(const std::string& indexPath, const Suchauftrag& auftrag);
 
 // "Suchen unter 1523 MP3s und 12 M3Us"
 std::string SuchbegriffCaption(long mp3s, long m3us);

@@ -1,10 +1,13 @@
 // The main window: start-up and end, the tray icon and the menu, the index
 // search, and the actions on its hits.
 #pragma once
+#include "app/Abfrage.h"
 #include "platform/Dialog.h"
 #include "platform/Handles.h"
+#include "platform/ListBox.h"
 #include "platform/Runs.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,9 +65,17 @@ class frmMain : public platform::DialogWindow<frmMain> {
     void cmdSuchen_Click();
     void chkDatum_Click();
     void lblMonate_Click();
-    // The list's handle is passed in: looking it up costs a trip to the
-    // window server under Wine, per row.
-    void AppendRow(HWND list, const std::string& text);
+    // The steps of a search: what it asks, from the window's controls;
+    // whether its reading stopped it (the message, if any, shown); the rows
+    // of the playlists and of the MP3s, each hit moved into strPfade. The
+    // MP3 rows let events run before each one; false when a newer search
+    // took over the list or the window went meanwhile.
+    Suchauftrag SuchauftragLesen() const;
+    bool SucheGestoppt(Suchergebnis::Ende ende, platform::RedrawOff& painting);
+    void lstSuchergebnisse_AddPlaylists(const platform::ListBox& list, std::vector<Treffer>& m3us);
+    bool lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::deque<Treffer>& mp3s,
+                                   const platform::Runs::Ticket& lauf,
+                                   const platform::RedrawOff& painting);
 
     // Result actions
   public:

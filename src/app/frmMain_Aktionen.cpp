@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "app/Abfrage.h"
+#include "platform/ListBox.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/Settings.h"
@@ -179,17 +180,17 @@ void frmMain::cmdHinzufügen_Click() {
     // such a row stays selected and is named at the end.
     const bool batch = StartsThroughCommandInterpreter(strPlayer, platform::CaseTable());
     std::vector<std::string> nichtUebergeben;
-    HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
-    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-        if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+    const platform::ListBox list(Item(IDC_MAIN_LSTSUCHERGEBNISSE));
+    const int n = list.Count();
+    for (int i = 0; i < n; ++i) {
+        if (!list.Selected(i)) continue;
         const auto row = static_cast<size_t>(i);
         const std::string strPfad = row < strPfade.size() ? strPfade[row] : std::string();
         if (batch && RewrittenByCommandInterpreter(strPfad)) {
             nichtUebergeben.push_back(strPfad);
             continue;
         }
-        SendMessageA(list, LB_SETSEL, FALSE, i);
+        list.Select(i, false);
         // No file name holds a quotation mark; one in an index line would end
         // the quoted path early and hand the player switches of its own.
         if (strPfad.find('"') != std::string::npos) continue;
@@ -201,14 +202,13 @@ void frmMain::cmdHinzufügen_Click() {
 
 std::vector<std::string> frmMain::lstSuchergebnisse_TakeSelected() {
     std::vector<std::string> files;
-    HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
-    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-        if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
-        if (SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) <= 0) continue;
+    const platform::ListBox list(Item(IDC_MAIN_LSTSUCHERGEBNISSE));
+    const int n = list.Count();
+    for (int i = 0; i < n; ++i) {
+        if (!list.Selected(i) || list.TextLength(i) == 0) continue;
         const auto row = static_cast<size_t>(i);
         files.push_back(row < strPfade.size() ? strPfade[row] : std::string());
-        SendMessageA(list, LB_SETSEL, FALSE, i);
+        list.Select(i, false);
     }
     return files;
 }

@@ -2,69 +2,11 @@
 #include "frmMain.h"
 
 #include "app/Abfrage.h"
-#include "platform/Files.h"
+#include "platform/ListBox.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 
 namespace {
-
-bool LastWriteTime(const std::string& line, const platform::CaseTable& cases, ULONGLONG& time) {
-    // One attribute query gives both answers the date test needs: whether
-    // the file can be reached (what PathExists asks) and when it was last
-    // changed. The line is asked about as it stands: PathExists would ask
-    // about its lower-cased copy, which gives the same answer (file names are
-    // compared without regard to case), but under Wine a name in the wrong
-    // case costs a scan of every folder on the way, 50 times the time.
-    // Only the drive forms (one or two characters) change the text asked about.
-    const std::string path = line.size() <= 2 ? PathToTest(line, cases) : line;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    platform::NoDiskPrompts noPrompts;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    time = platform::FileTimeValue(data.ftLastWriteTime);
-    return true;
-}
-
-// The date test of one search. A line whose source (drive or share) cannot
-// be reached now is passed over, not taken for an outdated index: the index
-// keeps the lines of a source that was away at the last build. A source once
-// found away is not asked about again in this search.
-class DatumsTest {
-  public:
-    enum class Ergebnis { Treffer, KeinTreffer, Uebergangen, Fehlt };
-    DatumsTest(ULONGLONG cutOff, const platform::CaseTable& cases)
-        : cutOff_(cutOff), cases_(cases) {}
-    DatumsTest(ULONGLONG, platform::CaseTable&&) = delete; // it keeps the reference
-
-    Ergebnis Pruefe(std::string_view line) {
-        if (!weg_.empty() && Weg(SourceOf(line))) return Uebergehe();
-        ULONGLONG written;
-        if (LastWriteTime(std::string(line), cases_, written))
-            return written > cutOff_ ? Ergebnis::Treffer : Ergebnis::KeinTreffer;
-        const std::string source = SourceOf(line);
-        if (source.empty() || PathExists(source)) return Ergebnis::Fehlt;
-        weg_.push_back(source);
-        return Uebergehe();
-    }
-    long Uebergangen() const { return uebergangen_; }
-    const std::vector<std::string>& WegeQuellen() const { return weg_; }
-
-  private:
-    bool Weg(const std::string& source) const {
-        if (source.empty()) return false;
-        for (const std::string& w : weg_)
-            if (w.size() == source.size() && cases_.StartsWith(source, w)) return true;
-        return false;
-    }
-    Ergebnis Uebergehe() {
-        ++uebergangen_;
-        return Ergebnis::Uebergangen;
-    }
-
-    ULONGLONG cutOff_;
-    const platform::CaseTable& cases_;
-    std::vector<std::string> weg_;
-    long uebergangen_ = 0;
-};
 
 // Rows are added with painting off; the list repaints at this interval. A
 // repaint of a full list costs about 30 ms under Wine, so more often than
@@ -73,130 +15,106 @@ constexpr DWORD kPaintIntervalMs = 250;
 
 } // namespace
 
-void frmMain::AppendRow(HWND list, const std::string& text) {
-    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
 void frmMain::cmdSuchen_Click() {
     // A newer search supersedes one still appending its rows; step 6 lets
     // events run, and one of them may close the window.
     suchlaeufe.CancelAll();
     const platform::Runs::Ticket lauf = suchlaeufe.Start(shared_from_this());
-    HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+    const platform::ListBox list(Item(IDC_MAIN_LSTSUCHERGEBNISSE));
 
-    // 1. Start empty.
+    // 1. Start empty. Painting is off while rows go in (a painted row costs
+    // milliseconds) and on again however this search ends, also when a newer
+    // search that failed early took over the list.
     strPfade.assign(1, std::string());
-    std::vector<std::string> mp3Namen, mp3Pfade;
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    // Painting is off while rows go in (a painted row costs milliseconds) and
-    // is turned on again however this search ends, also when a newer search
-    // that failed early took over the list.
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    struct RedrawOn {
-        frmMain& self;
-        ~RedrawOn() {
-            if (self.Hwnd()) On(false);
-        }
-        // now: the list repaints at once. A box that stops the search is
-        // shown over a list that shows what it holds.
-        void On(bool now) const {
-            HWND l = self.Item(IDC_MAIN_LSTSUCHERGEBNISSE);
-            SendMessageA(l, WM_SETREDRAW, TRUE, 0);
-            InvalidateRect(l, nullptr, TRUE);
-            if (now) UpdateWindow(l);
-        }
-    } redrawOn{*this};
+    list.Reset();
+    platform::RedrawOff painting(list.Hwnd());
 
-    // 2. The index must be there.
-    const std::string indexPath = IndexFilePath();
-    if (!PathExists(indexPath)) {
-        redrawOn.On(true);
-        platform::InfoBox(Hwnd(), kKeinIndex);
-        return;
-    }
-
-    const std::string suchbegriff = ItemText(IDC_MAIN_TXTSUCHBEGRIFF);
-    const bool datumsModus = IsChecked(IDC_MAIN_CHKDATUM);
-    const ULONGLONG cutOff = DateCutOff(MonthCount(ItemText(IDC_MAIN_TXTMONATE)));
-    platform::CaseTable cases;
-    NameMatcher name(suchbegriff, cases);
-    DatumsTest datum(cutOff, cases);
-
-    // 3. Read the index; playlists are listed at once, MP3s collected.
-    long lngM3Us = 0;
-    {
-        IndexReader reader(indexPath);
-        if (reader.OpenStatus() == IndexReader::Status::Missing) {
-            // Deleted between the test and the opening: the same answer.
-            redrawOn.On(true);
-            platform::InfoBox(Hwnd(), kKeinIndex);
-            return;
-        }
-        std::string_view line;
-        while (reader.Next(line)) {
-            bool treffer;
-            if (datumsModus && !line.empty()) {
-                const DatumsTest::Ergebnis e = datum.Pruefe(line);
-                if (e == DatumsTest::Ergebnis::Fehlt) {
-                    reader.Close();
-                    redrawOn.On(true);
-                    platform::InfoBox(Hwnd(), "Der Index ist nicht aktuell,\r\n"
-                                              "eine Datei wurde nicht gefunden");
-                    return;
-                }
-                treffer = e == DatumsTest::Ergebnis::Treffer;
-            } else {
-                treffer = name.Matches(line);
-            }
-            if (!treffer) continue;
-            std::string anzeige(DisplayName(line));
-            if (KindOfLine(line, cases) == LineKind::Playlist) {
-                strPfade.resize(static_cast<size_t>(lngM3Us) + 1);
-                strPfade[static_cast<size_t>(lngM3Us)] = std::string(line);
-                AppendRow(list, anzeige);
-                ++lngM3Us;
-            } else {
-                mp3Namen.push_back(std::move(anzeige));
-                mp3Pfade.emplace_back(line);
-            }
-        }
-        // An index that cannot be opened or read to its end (locked, a read
-        // error) stops here without a message, as the count does: the
-        // playlists listed so far stay, the caption keeps the last counts.
-        if (reader.OpenStatus() != IndexReader::Status::Open || reader.Failed()) return;
-    }
+    // 2.-4. Read the index (no events run) and sort out its hits.
+    Suchergebnis e = DurchsucheIndex(IndexFilePath(), SuchauftragLesen());
+    lstSuchergebnisse_AddPlaylists(list, e.m3us);
+    if (SucheGestoppt(e.ende, painting)) return;
 
     // 5. A blank row between the playlists and the MP3s.
-    if (lngM3Us > 0) {
-        strPfade.resize(static_cast<size_t>(lngM3Us) + 1);
-        strPfade[static_cast<size_t>(lngM3Us)].clear();
-        AppendRow(list, std::string());
+    if (!e.m3us.empty()) {
+        strPfade.resize(e.m3us.size() + 1);
+        list.Add("");
     }
 
     // 6. The MP3 rows, with the window answering before each one.
-    DWORD lastPaint = GetTickCount();
-    for (size_t i = 0; i < mp3Namen.size(); ++i) {
-        platform::DoEvents();
-        // A newer search owns the list now, or the window is gone.
-        if (!lauf.Current() || !Hwnd()) return;
-        auto row = static_cast<size_t>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-        if (strPfade.size() <= row) strPfade.resize(row + 1);
-        strPfade[row] = mp3Pfade[i];
-        AppendRow(list, mp3Namen[i]);
-        if (GetTickCount() - lastPaint >= kPaintIntervalMs) {
-            SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-            InvalidateRect(list, nullptr, FALSE);
-            UpdateWindow(list);
-            SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-            lastPaint = GetTickCount();
-        }
-    }
+    const auto mp3Zahl = static_cast<long>(e.mp3s.size());
+    if (!lstSuchergebnisse_AddMp3s(list, e.mp3s, lauf, painting)) return;
 
     // 7. The counts of the hits.
     SetItemText(IDC_MAIN_LBLSUCHERGEBNISSE,
-                SuchergebnisseCaption(static_cast<long>(mp3Namen.size()), lngM3Us));
-    if (datum.Uebergangen() > 0)
-        platform::InfoBox(Hwnd(), UebergangenText(datum.Uebergangen(), datum.WegeQuellen()));
+                SuchergebnisseCaption(mp3Zahl, static_cast<long>(e.m3us.size())));
+    if (e.uebergangen > 0) {
+        painting.OnNow();
+        platform::InfoBox(Hwnd(), UebergangenText(e.uebergangen, e.wegeQuellen));
+    }
+}
+
+Suchauftrag frmMain::SuchauftragLesen() const {
+    Suchauftrag auftrag;
+    auftrag.suchbegriff = ItemText(IDC_MAIN_TXTSUCHBEGRIFF);
+    auftrag.datumsModus = IsChecked(IDC_MAIN_CHKDATUM);
+    auftrag.cutOff = DateCutOff(MonthCount(ItemText(IDC_MAIN_TXTMONATE)));
+    return auftrag;
+}
+
+bool frmMain::SucheGestoppt(Suchergebnis::Ende ende, platform::RedrawOff& painting) {
+    const char* text = nullptr;
+    switch (ende) {
+    case Suchergebnis::Ende::Gelesen:
+        return false;
+    case Suchergebnis::Ende::Abgebrochen:
+        // As the count does, without a message: the playlists listed stay,
+        // the caption keeps the last counts.
+        return true;
+    case Suchergebnis::Ende::KeinIndex:
+        text = kKeinIndex;
+        break;
+    case Suchergebnis::Ende::NichtAktuell:
+        text = "Der Index ist nicht aktuell,\r\neine Datei wurde nicht gefunden";
+        break;
+    }
+    painting.OnNow();
+    platform::InfoBox(Hwnd(), text);
+    return true;
+}
+
+void frmMain::lstSuchergebnisse_AddPlaylists(const platform::ListBox& list,
+                                             std::vector<Treffer>& m3us) {
+    for (size_t row = 0; row < m3us.size(); ++row) {
+        if (strPfade.size() <= row) strPfade.resize(row + 1);
+        strPfade[row] = std::move(m3us[row].pfad);
+        list.Add(strPfade[row].c_str() + m3us[row].name);
+    }
+}
+
+bool frmMain::lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::deque<Treffer>& mp3s,
+                                        const platform::Runs::Ticket& lauf,
+                                        const platform::RedrawOff& painting) {
+    // Each hit's line moves into strPfade as its row goes in, and the row's
+    // text is read from it there.
+    auto row = static_cast<size_t>(list.Count());
+    strPfade.reserve(row + mp3s.size());
+    DWORD lastPaint = GetTickCount();
+    for (; !mp3s.empty(); mp3s.pop_front(), ++row) {
+        platform::DoEvents();
+        // A newer search owns the list now, or the window is gone.
+        if (!lauf.Current() || !Hwnd()) return false;
+        Treffer& t = mp3s.front();
+        if (row < strPfade.size())
+            strPfade[row] = std::move(t.pfad);
+        else
+            strPfade.push_back(std::move(t.pfad));
+        list.Add(strPfade[row].c_str() + t.name);
+        if (GetTickCount() - lastPaint >= kPaintIntervalMs) {
+            painting.PaintNow();
+            lastPaint = GetTickCount();
+        }
+    }
+    return true;
 }
 
 void frmMain::chkDatum_Click() {

@@ -2,9 +2,8 @@
 
 namespace platform {
 
-int ListBox::Add(const std::string& text) const {
-    const LRESULT row =
-        SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+int ListBox::Add(const char* text) const {
+    const LRESULT row = SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     return row < 0 ? -1 : static_cast<int>(row);
 }
 
@@ -25,6 +24,11 @@ std::string ListBox::Text(int row) const {
                                      reinterpret_cast<LPARAM>(text.data()));
     text.resize(got > 0 && got <= len ? static_cast<size_t>(got) : 0);
     return text;
+}
+
+int ListBox::TextLength(int row) const {
+    const LRESULT len = SendMessageA(list_, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    return len < 0 ? 0 : static_cast<int>(len);
 }
 
 std::vector<std::string> ListBox::Texts() const {
@@ -68,8 +72,23 @@ RedrawOff::RedrawOff(HWND wnd) : wnd_(wnd) {
 }
 
 RedrawOff::~RedrawOff() {
+    if (on_) return;
     SendMessageA(wnd_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(wnd_, nullptr, TRUE);
+}
+
+void RedrawOff::OnNow() {
+    on_ = true;
+    SendMessageA(wnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(wnd_, nullptr, TRUE);
+    UpdateWindow(wnd_);
+}
+
+void RedrawOff::PaintNow() const {
+    SendMessageA(wnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(wnd_, nullptr, FALSE);
+    UpdateWindow(wnd_);
+    if (!on_) SendMessageA(wnd_, WM_SETREDRAW, FALSE, 0);
 }
 
 } // namespace platform

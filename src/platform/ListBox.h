@@ -13,11 +13,14 @@ class ListBox {
     HWND Hwnd() const { return list_; }
 
     // Adds a row (sorted in, if the list sorts); its row, or -1 when it failed.
-    int Add(const std::string& text) const;
+    int Add(const std::string& text) const { return Add(text.c_str()); }
+    int Add(const char* text) const;
     void Reset() const;
     int Count() const;
     // The text of a row; empty for a row that is not there.
     std::string Text(int row) const;
+    // The length of a row's text; 0 for a row that is not there.
+    int TextLength(int row) const;
     // The text of every row, in order.
     std::vector<std::string> Texts() const;
 
@@ -43,8 +46,15 @@ class RedrawOff {
     RedrawOff(const RedrawOff&) = delete;
     RedrawOff& operator=(const RedrawOff&) = delete;
 
+    // Painting on again now, and the window painted at once: a message box
+    // about to open stands over a window that shows what it holds.
+    void OnNow();
+    // Paints what the window holds now; painting stays off (while it was).
+    void PaintNow() const;
+
   private:
     HWND wnd_;
+    bool on_ = false;
 };
 
 } // namespace platform
