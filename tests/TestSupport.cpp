@@ -163,6 +163,32 @@ bool MakeLink(const std::string& link, const std::string& target) {
                    [&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
+namespace {
+bool HoldsAnything(const std::string& folder) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool any = false;
+    do {
+        any = any || (std::strcmp(fd.cFileName, ".") != 0 && std::strcmp(fd.cFileName, "..") != 0);
+    } while (!any && FindNextFileA(h, &fd));
+    FindClose(h);
+    return any;
+}
+} // namespace
+
+BindMount::BindMount(const std::string& from, const std::string& onto) : onto_(onto) {
+    const std::string a = UnixName(from), b = UnixName(onto);
+    if (a.empty() || b.empty() || HoldsAnything(onto) || !HoldsAnything(from)) return;
+    mounted_ = RunUnix("/bin/mount --bind " + Quoted(a) + " " + Quoted(b),
+                       [&] { return HoldsAnything(onto); });
+}
+
+BindMount::~BindMount() {
+    if (mounted_)
+        RunUnix("/bin/umount -l " + Quoted(UnixName(onto_)), [&] { return !HoldsAnything(onto_); });
+}
+
 std::string ZPath(const std::string& path) {
     std::string unix = UnixName(path);
     for (char& ch : unix)

@@ -61,6 +61,20 @@ bool MakeWideFolder(const std::string& folder, const wchar_t* name);
 bool MakeLink(const std::string& link, const std::string& target);
 // Removes a link itself, never what it leads to.
 void RemoveLink(const std::string& link);
+// While it lives, the folder `from` is mounted (bind) onto the folder `onto`
+// as well, the Unix way (as root only: Mounted() is false otherwise).
+class BindMount {
+  public:
+    BindMount(const std::string& from, const std::string& onto);
+    ~BindMount();
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+    bool Mounted() const { return mounted_; }
+
+  private:
+    std::string onto_;
+    bool mounted_ = false;
+};
 // The same path by way of drive Z:, which Wine maps to the Unix root.
 std::string ZPath(const std::string& path);
 
