@@ -456,6 +456,18 @@ TEST_F(IndexWindow, AFolderLinkThatLeadsBackGivesEachFileOnce) {
     EXPECT_EQ(ReadFile(IndexPath()), Lines({Root(0) + "Pop\\a.mp3", Root(0) + "Pop\\b.mp3"}));
 }
 
+TEST_F(IndexWindow, AFolderMountedBackOntoItsSourceGivesEachFileOnce) {
+    WriteFile(Tree(0) / "a.mp3", "x");
+    WriteFile(Tree(0) / "Pop\\b.mp3", "x");
+    ASSERT_TRUE(CreateDirectoryA((Tree(0) / "Pop\\Schleife").c_str(), nullptr));
+    Mount loop(Tree(0).Path(), Tree(0) / "Pop\\Schleife");
+    if (!loop.ok()) GTEST_SKIP() << "mounting needs root";
+    frmIndex* f = Open();
+    Build(f, {Row(0)});
+    EXPECT_EQ(ReadFile(IndexPath()), Lines({Root(0) + "a.mp3", Root(0) + "Pop\\b.mp3"}));
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
 namespace {
 // Makes the folders of a path of any length (the wide calls with "\\?\").
 bool MakeLongFolders(const std::string& path) {

@@ -125,6 +125,30 @@ TEST(Walk, LinksThatLeadBackAreNotEnteredOthersAre) {
                  "O " + r + "Pop\\selbst\\", "O " + r + "Pop\\zurueck\\"}));
 }
 
+TEST(Walk, FoldersMountedOntoTheWayAreNotEnteredOthersAre) {
+    TempDir d;
+    WriteFile(d / "Pop\\a.mp3", "a");
+    WriteFile(d / "Rock\\b.mp3", "b");
+    for (const char* f : {"Pop\\Schleife", "Pop\\Oben", "Pop\\Nachbar"})
+        ASSERT_TRUE(CreateDirectoryA((d / f).c_str(), nullptr));
+    Mount self(d / "Pop", d / "Pop\\Schleife");   // the start folder itself
+    Mount above(d.Path(), d / "Pop\\Oben");       // a folder above it
+    Mount beside(d / "Rock", d / "Pop\\Nachbar"); // no loop: walked
+    if (!self.ok() || !above.ok() || !beside.ok())
+        GTEST_SKIP() << "mounting needs root";
+    const std::string r = d.Path() + "\\";
+    // Mounted folders are no links: not following links changes nothing.
+    for (bool followLinks : {true, false}) {
+        Recorded w;
+        w.suche->bolFollowLinks = followLinks;
+        EXPECT_EQ(w.Run(d.Path() + "\\Pop"),
+                  (V{"D " + r + "Pop\\Nachbar\\b.mp3", "D " + r + "Pop\\a.mp3",
+                     "O " + r + "Pop\\Nachbar\\", "O " + r + "Pop\\Oben\\",
+                     "O " + r + "Pop\\Schleife\\"}))
+            << followLinks;
+    }
+}
+
 TEST(Walk, FoldersThatCannotBeListedAreReported) {
     TempDir d;
     WriteFile(d / "Leer\\x.tmp", "");

@@ -118,43 +118,64 @@ void SetListingRefusalForTests(ListingRefusal refusal) {
     Refusal() = std::move(refusal);
 }
 
+namespace {
+// Some 150 entries a block: the number of calls hardly matters beyond that.
+constexpr DWORD kBlockBytes = 16384;
+} // namespace
+
 FolderListing::FolderListing(const std::string& folder) {
     if (Refusal() && Refusal()(folder)) {
         failed_ = true;
         return;
     }
-    const std::string pattern = folder + "*.*";
-    const int n = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
+    const int n = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, nullptr, 0);
     std::vector<wchar_t> wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, wide.data(), n);
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide.data(), n);
     NoDiskPrompts noPrompts;
-    find_.reset(FindFirstFileW(wide.data(), &data_));
-    if (find_) {
-        havePending_ = true;
-    } else {
-        // An empty drive root has not even "." to list.
-        failed_ = GetLastError() != ERROR_FILE_NOT_FOUND;
+    // A folder opens only with backup semantics; a link is followed.
+    folder_.reset(CreateFileW(wide.data(), FILE_LIST_DIRECTORY,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder_) {
+        failed_ = true;
+        return;
     }
+    block_.reset(new ULONGLONG[kBlockBytes / sizeof(ULONGLONG)]);
+    ReadBlock();
+}
+
+bool FolderListing::ReadBlock() {
+    NoDiskPrompts noPrompts;
+    const auto kind = first_ ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo;
+    if (!GetFileInformationByHandleEx(folder_.get(), kind, block_.get(), kBlockBytes)) {
+        // An empty drive root has not even "." to list.
+        const DWORD error = GetLastError();
+        failed_ = error != ERROR_NO_MORE_FILES && !(first_ && error == ERROR_FILE_NOT_FOUND);
+        folder_.reset();
+        return false;
+    }
+    first_ = false;
+    at_ = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(block_.get());
+    return true;
 }
 
 bool FolderListing::Next(ListedEntry& entry) {
-    if (!find_) return false;
-    // (Only the opening of a listing can meet a drive without a medium.)
-    if (!havePending_) {
-        if (!FindNextFileW(find_.get(), &data_)) {
-            failed_ = GetLastError() != ERROR_NO_MORE_FILES;
-            find_.reset();
-            return false;
-        }
-    }
-    havePending_ = false;
-    auto name = UsableName(data_.cFileName, data_.cAlternateFileName);
+    if (!at_ && !(folder_ && ReadBlock())) return false;
+    const FILE_ID_BOTH_DIR_INFO* e = at_;
+    at_ = e->NextEntryOffset == 0 ? nullptr
+                                  : reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(
+                                        reinterpret_cast<const char*>(e) + e->NextEntryOffset);
+    // The records' names are counted, not ended by a NUL.
+    name_.assign(e->FileName, e->FileNameLength / sizeof(WCHAR));
+    shortName_.assign(e->ShortName, e->ShortNameLength / sizeof(WCHAR));
+    auto name = UsableName(name_.c_str(), shortName_.c_str());
     entry.name = name ? std::move(*name) : std::string();
     if (name)
         entry.unusable.clear();
     else
-        entry.unusable = data_.cFileName;
-    entry.attributes = data_.dwFileAttributes;
+        entry.unusable = name_;
+    entry.attributes = e->FileAttributes;
+    entry.fileId = static_cast<ULONGLONG>(e->FileId.QuadPart);
     return true;
 }
 

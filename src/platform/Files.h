@@ -5,6 +5,7 @@
 #include "Handles.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,11 @@ struct ListedEntry {
     // The entry's own name when name is empty (no usable name at all).
     std::wstring unusable;
     DWORD attributes = 0;
+    // The file system's number for the entry as listed, 0 when it gives
+    // none: for a folder the index of its identity (a link's own on Windows,
+    // its target's under Wine, which also lists a mounted folder by the
+    // number of what is mounted there).
+    ULONGLONG fileId = 0;
     bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     // A symbolic link or junction (drive roots that Wine maps are links too,
     // but a root is never an entry of a listing).
@@ -74,7 +80,8 @@ using ListingRefusal = std::function<bool(const std::string& folder)>;
 void SetListingRefusalForTests(ListingRefusal refusal);
 
 // The entries of one folder, in the file system's order, "." and ".."
-// included. The folder text ends in "\".
+// included. The folder text ends in "\". Listed through a handle of the
+// folder, block by block, so that each entry comes with its number.
 class FolderListing {
   public:
     explicit FolderListing(const std::string& folder);
@@ -88,10 +95,14 @@ class FolderListing {
     bool Failed() const { return failed_; }
 
   private:
-    FindHandle find_;
-    WIN32_FIND_DATAW data_{};
-    bool havePending_ = false;
+    bool ReadBlock();
+
+    FileHandle folder_;
+    std::unique_ptr<ULONGLONG[]> block_;        // (the records need 8-byte alignment)
+    const FILE_ID_BOTH_DIR_INFO* at_ = nullptr; // the next entry of the block
+    bool first_ = true;
     bool failed_ = false;
+    std::wstring name_, shortName_;
 };
 
 // A folder (or file) as the file system knows it: the same for every name it
@@ -100,6 +111,7 @@ struct FileIdentity {
     DWORD volume = 0;
     DWORD indexHigh = 0;
     DWORD indexLow = 0;
+    ULONGLONG Index() const { return (static_cast<ULONGLONG>(indexHigh) << 32) | indexLow; }
     bool operator==(const FileIdentity&) const = default;
 };
 // None when the path cannot be opened or the file system gives no index.

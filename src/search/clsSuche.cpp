@@ -30,10 +30,17 @@ void clsSuche::Suchen(std::string& strVerzeichnis) {
     const std::string start = strVerzeichnis;
     // The owner may drop this object during the walk: the run keeps it.
     const platform::Runs::Ticket lauf = laeufe_.Start(weak_from_this().lock());
-    Walk(start, lauf);
+    std::vector<OnTheWay> way;
+    for (std::string p = start; !p.empty(); p = platform::ParentFolder(p)) {
+        OnTheWay above(p, 0, false);
+        if (above.Identity()) above.index = above.identity->Index();
+        way.push_back(std::move(above));
+    }
+    Walk(start, lauf, way);
 }
 
-void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lauf) {
+void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lauf,
+                    std::vector<OnTheWay>& way) {
     platform::FolderListing listing(folder);
     platform::ListedEntry entry;
     while (listing.Next(entry)) {
@@ -53,12 +60,7 @@ void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lau
                 if (auto h = handlers_; h && h->OrdnerGefunden) h->OrdnerGefunden(path);
             }
             if (!lauf.Current()) return;
-            // Only a link is asked whether it leads back: under Wine opening a
-            // folder for its identity costs some twenty times the event point
-            // of an entry, which for every folder would double a walk.
-            const bool enter = bolIncludeSubDirs &&
-                               (!entry.IsLink() || (bolFollowLinks && !LeadsBack(folder, path)));
-            if (enter) Walk(path, lauf);
+            Descend(path, entry, lauf, way);
             if (!lauf.Current()) return;
         } else if (Passt(name)) {
             if (auto h = handlers_; h && h->DateiGefunden) h->DateiGefunden(folder, name);
@@ -70,10 +72,35 @@ void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lau
     }
 }
 
-bool clsSuche::LeadsBack(const std::string& folder, const std::string& path) {
-    // Without an identity there is nothing to compare: followed, as any folder.
-    const auto target = platform::IdentityOf(path);
-    return target && platform::AtOrAbove(*target, folder);
+void clsSuche::Descend(const std::string& path, const platform::ListedEntry& entry,
+                       const platform::Runs::Ticket& lauf, std::vector<OnTheWay>& way) {
+    if (!bolIncludeSubDirs || (entry.IsLink() && !bolFollowLinks)) return;
+    // A link's number as listed may be the link's own, not its target's.
+    OnTheWay here(path, entry.IsLink() ? 0 : entry.fileId, entry.IsLink());
+    if (LeadsBack(here, way)) return;
+    way.push_back(std::move(here));
+    Walk(path, lauf, way);
+    way.pop_back();
+}
+
+bool clsSuche::LeadsBack(OnTheWay& folder, std::vector<OnTheWay>& way) {
+    for (OnTheWay& above : way) {
+        // Opening a folder for its identity costs some twenty times an
+        // entry's event point under Wine: a folder that is no link is opened
+        // only when its number as listed is one on the way (the volume tells
+        // the same number on another volume apart).
+        if (!folder.link && (folder.index == 0 || folder.index != above.index)) continue;
+        // Without an identity there is nothing to compare: walked, as any folder.
+        if (!folder.Identity()) return false;
+        if (folder.identity == above.Identity()) return true;
+    }
+    return false;
+}
+
+const std::optional<platform::FileIdentity>& clsSuche::OnTheWay::Identity() {
+    if (!identityAsked) identity = platform::IdentityOf(path);
+    identityAsked = true;
+    return identity;
 }
 
 void clsSuche::Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const {

@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class clsSuche : public std::enable_shared_from_this<clsSuche> {
   public:
@@ -15,8 +17,9 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     bool bolCaseSensitive = false;
     bool bolIncludeSubDirs = false;
     // False: a folder that is a link (symbolic link, junction) is reported
-    // but not walked. A link back to the folder itself or to one the walk is
-    // already inside is never walked.
+    // but not walked. A folder that is, by its identity, the folder itself or
+    // one the walk is already inside (a link back, a folder mounted onto one
+    // below it, a loop on a server) is never walked.
     bool bolFollowLinks = true;
 
     // The events. A folder text always ends in "\".
@@ -54,9 +57,24 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     bool Passt(const std::string& text) const;
 
   private:
-    void Walk(const std::string& folder, const platform::Runs::Ticket& lauf);
-    // Whether the folder link at path leads to folder or to a folder above it.
-    static bool LeadsBack(const std::string& folder, const std::string& path);
+    // A folder on the way down to the one being walked, the start folder and
+    // the folders above it included: its index, as listed, and its identity
+    // once a folder below has needed it.
+    struct OnTheWay {
+        OnTheWay(std::string p, ULONGLONG i, bool l) : path(std::move(p)), index(i), link(l) {}
+        std::string path;
+        ULONGLONG index = 0; // 0: none known
+        bool link = false;
+        bool identityAsked = false;
+        std::optional<platform::FileIdentity> identity;
+        const std::optional<platform::FileIdentity>& Identity();
+    };
+    void Walk(const std::string& folder, const platform::Runs::Ticket& lauf,
+              std::vector<OnTheWay>& way);
+    void Descend(const std::string& path, const platform::ListedEntry& entry,
+                 const platform::Runs::Ticket& lauf, std::vector<OnTheWay>& way);
+    // Whether the folder is, by its identity, one on the way.
+    static bool LeadsBack(OnTheWay& folder, std::vector<OnTheWay>& way);
     void Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const;
 
     platform::CaseTable cases_;
