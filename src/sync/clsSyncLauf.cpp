@@ -81,9 +81,10 @@ bool clsSyncLauf::Wurzel::Ist(const std::string& ordner) const {
     if (!id) return false;
     // The identity costs a good deal more to read than the times (under
     // Wine, about 25 times as much): a folder with other times than the root
-    // is another folder.
+    // had when the run began is another folder, as long as nothing was
+    // written (an alias of the root shows the root's times).
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(ordner.c_str(), GetFileExInfoStandard, &data) &&
+    if (zeitenGelten && GetFileAttributesExA(ordner.c_str(), GetFileExInfoStandard, &data) &&
         platform::FileTimeValue(data.ftLastWriteTime) != geschrieben &&
         platform::FileTimeValue(data.ftCreationTime) != erstellt)
         return false;
@@ -122,6 +123,7 @@ bool clsSyncLauf::Ausfuehren() {
     wurzel = strZiel;
     suche->Suchen(wurzel);
     gang_ = 0;
+    referenz_.zeitenGelten = ziel_.zeitenGelten = false;
     KopienMachen();
     if (!Laeuft()) return false;
     // Without the reference every target file would seem to have no

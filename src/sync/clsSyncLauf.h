@@ -189,8 +189,12 @@ class clsSyncLauf {
         bool Ist(const std::string& ordner) const;
         std::optional<platform::FileIdentity> id;
         ULONGLONG geschrieben = 0, erstellt = 0; // its times
+        // Whether the times still are the root's: false from the run's first
+        // write on (under Wine a folder's creation time moves with its
+        // entries too).
+        bool zeitenGelten = true;
     };
-    const Wurzel referenz_, ziel_;
+    Wurzel referenz_, ziel_;
     std::vector<Schritt> kopien_;
     std::vector<Loeschung> loeschungen_;
     // The relative path of the folder that goes whole with the clean-up
