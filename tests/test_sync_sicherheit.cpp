@@ -228,10 +228,11 @@ TEST_F(SyncSafety, ReadOnlyTargetFilesGoAndWhatCannotGoIsNamed) {
     EXPECT_TRUE(Idle());
 }
 
-TEST_F(SyncSafety, NamesOutsideTheCodePageGoByTheirShortNames) {
+TEST_F(SyncSafety, NamesOutsideTheCodePageAreCopiedUnderTheirRealNames) {
     // The 8-bit listing would give "a?b.mp3", which names no file: the run
-    // finds the file by its short name, copies it under its real name, and
-    // a second run finds all equal.
+    // finds the file by its short name, copies it under its real name (the
+    // target lists it as "a?b.mp3", not as a short name), the counterpart
+    // without a reference file goes, and a second run finds all equal.
     ASSERT_TRUE(MakeWideFile(ref.Path(),
                              L"a\x4E00"
                              L"b.mp3",

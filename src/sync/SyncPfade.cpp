@@ -76,29 +76,36 @@ BOOL Attributes(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
 }
 
 template <class Path> SyncEintrag Abfragen(const Path& path) {
-    SyncEintrag e;
     WIN32_FILE_ATTRIBUTE_DATA data;
     platform::NoDiskPrompts noPrompts;
     if (!Attributes(path, data)) {
         const DWORD err = GetLastError();
+        SyncEintrag e;
         e.art = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
                     ? SyncEintrag::Fehlt
                     : SyncEintrag::Unbekannt;
         return e;
     }
-    e.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return EintragAus(data.dwFileAttributes, data.ftLastWriteTime, data.nFileSizeHigh,
+                      data.nFileSizeLow);
+}
+} // namespace
+
+SyncEintrag EintragAus(DWORD attributes, const FILETIME& geschrieben, DWORD groesseHoch,
+                       DWORD groesseTief) {
+    SyncEintrag e;
+    e.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         e.art = SyncEintrag::Ordner;
         return e;
     }
     FILETIME local;
-    if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local)) return e; // Unbekannt
+    if (!FileTimeToLocalFileTime(&geschrieben, &local)) return e; // Unbekannt
     e.art = SyncEintrag::Datei;
-    e.groesse = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    e.groesse = (static_cast<unsigned long long>(groesseHoch) << 32) | groesseTief;
     e.sekunden = static_cast<long long>(platform::FileTimeValue(local) / 10000000ULL);
     return e;
 }
-} // namespace
 
 SyncEintrag EintragAbfragen(const std::string& path) {
     return Abfragen(path);

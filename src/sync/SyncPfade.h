@@ -1,5 +1,7 @@
 // The path arithmetic of a mirror run: roots, relative paths, counterparts.
 #pragma once
+#include "platform/Platform.h"
+
 #include <string>
 
 // The root of a run from a box text: the text as typed, except that one letter
@@ -41,6 +43,9 @@ struct SyncEintrag {
 SyncEintrag EintragAbfragen(const std::string& path);
 // The same for a path the code page cannot hold.
 SyncEintrag EintragAbfragen(const std::wstring& path);
+// The same from what a query or a listing gave for an entry that is there.
+SyncEintrag EintragAus(DWORD attributes, const FILETIME& geschrieben, DWORD groesseHoch,
+                       DWORD groesseTief);
 // Modification times that differ by at most 2 seconds count as equal: FAT and
 // many network shares keep times in 2-second steps.
 bool GleicheZeit(long long a, long long b);

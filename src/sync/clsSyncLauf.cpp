@@ -81,9 +81,10 @@ bool clsSyncLauf::Wurzel::Ist(const std::string& ordner) const {
     if (!id) return false;
     // The identity costs a good deal more to read than the times (under
     // Wine, about 25 times as much): a folder with other times than the root
-    // is another folder.
+    // had when the run began is another folder, as long as nothing was
+    // written (an alias of the root shows the root's times).
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(ordner.c_str(), GetFileExInfoStandard, &data) &&
+    if (zeitenGelten && GetFileAttributesExA(ordner.c_str(), GetFileExInfoStandard, &data) &&
         platform::FileTimeValue(data.ftLastWriteTime) != geschrieben &&
         platform::FileTimeValue(data.ftCreationTime) != erstellt)
         return false;
@@ -122,6 +123,7 @@ bool clsSyncLauf::Ausfuehren() {
     wurzel = strZiel;
     suche->Suchen(wurzel);
     gang_ = 0;
+    referenz_.zeitenGelten = ziel_.zeitenGelten = false;
     KopienMachen();
     if (!Laeuft()) return false;
     // Without the reference every target file would seem to have no
@@ -315,6 +317,60 @@ SyncEintrag clsSyncLauf::ReferenzAbfragen(const std::string& pfad,
     return EintragAbfragen(Counterpart(strReferenz, relativ));
 }
 
+std::optional<SyncEintrag> clsSyncLauf::AusListe(Liste& liste, const std::string& pfad) const {
+    const size_t slash = pfad.find_last_of('\\');
+    if (slash == std::string::npos || pfad.find('~', slash) != std::string::npos)
+        return std::nullopt;
+    if (!liste.gelesen || pfad.compare(0, slash + 1, liste.ordner) != 0)
+        ListeLesen(liste, pfad.substr(0, slash + 1));
+    const std::string name = cases.Upper(pfad.substr(slash + 1));
+    const auto it =
+        std::lower_bound(liste.eintraege.begin(), liste.eintraege.end(), name,
+                         [](const auto& e, const std::string& n) { return e.first < n; });
+    // Names that differ only in letter case: which one a query finds is the
+    // file system's choice.
+    if (it == liste.eintraege.end() || it->first != name ||
+        (it + 1 != liste.eintraege.end() && (it + 1)->first == name))
+        return std::nullopt;
+    return it->second;
+}
+
+SyncEintrag clsSyncLauf::Eintrag(Liste& liste, const std::string& pfad) const {
+    if (const std::optional<SyncEintrag> e = AusListe(liste, pfad)) return *e;
+    return EintragAbfragen(pfad);
+}
+
+bool clsSyncLauf::ReferenzHat(const std::string& relativ) const {
+    // A name with a short stand-in is asked by its real names.
+    return relativ.find('~') == std::string::npos && strGesehen.count(cases.Upper(relativ)) != 0;
+}
+
+void clsSyncLauf::ListeLesen(Liste& liste, const std::string& ordner) const {
+    liste.ordner = ordner;
+    liste.gelesen = true;
+    liste.eintraege.clear(); // kept storage: no allocation per folder
+    WIN32_FIND_DATAW fd;
+    platform::NoDiskPrompts noPrompts;
+    platform::FindHandle find(FindFirstFileExW((platform::Wide(ordner) + L"*").c_str(),
+                                               FindExInfoStandard, &fd, FindExSearchNameMatch,
+                                               nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    // What cannot be listed is asked entry by entry.
+    if (!find) return;
+    do {
+        // A link's own data may not be what a query of it gives.
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+        const std::optional<std::string> name =
+            platform::UsableName(fd.cFileName, fd.cAlternateFileName);
+        if (!name || *name == "." || *name == ".." || name->find('~') != std::string::npos)
+            continue;
+        liste.eintraege.emplace_back(
+            cases.Upper(*name),
+            EintragAus(fd.dwFileAttributes, fd.ftLastWriteTime, fd.nFileSizeHigh, fd.nFileSizeLow));
+    } while (FindNextFileW(find.get(), &fd));
+    std::sort(liste.eintraege.begin(), liste.eintraege.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 void clsSyncLauf::OhneNamen(const std::string& ordner, const std::wstring& name) {
     if (gang_ == 1) Auslassen(ordner + Lesbar(name));
 }
@@ -331,11 +387,11 @@ void clsSyncLauf::DateiAbgleichen(const std::string& pfad) {
         return Auslassen(echt ? Counterpart(strReferenz, Lesbar(*echt)) : pfad);
     }
     const std::string& gegenstueck = paar->ziel;
-    const SyncEintrag quelle = EintragAbfragen(pfad);
+    const SyncEintrag quelle = Eintrag(listeReferenz_, pfad);
     // A file whose time cannot be read is left alone.
     if (quelle.art != SyncEintrag::Datei) return Auslassen(pfad);
     const SyncEintrag ziel =
-        paar->wZiel ? EintragAbfragen(*paar->wZiel) : EintragAbfragen(gegenstueck);
+        paar->wZiel ? EintragAbfragen(*paar->wZiel) : Eintrag(listeZiel_, gegenstueck);
     if (ziel.art == SyncEintrag::Datei && GleicheZeit(quelle.sekunden, ziel.sekunden)) return;
     const std::string link = LinkImZiel(relativ);
     if (bolReferenzImZiel) return Beenden(kVerschachtelt);
@@ -498,6 +554,8 @@ void clsSyncLauf::DateiAufraeumen(const std::string& pfad) {
     const std::string relativ = RelativePath(strZiel, pfad);
     // Below what could not be read nothing is deleted; it was told once.
     if (Geschuetzt(relativ) || UnterWegOrdner(relativ)) return;
+    // Met by the walk of the reference: there is a counterpart.
+    if (ReferenzHat(relativ)) return;
     const std::string gegenstueck = Counterpart(strReferenz, relativ);
     const SyncEintrag referenz = ReferenzAbfragen(pfad, relativ);
     if (referenz.art == SyncEintrag::Unbekannt) return Auslassen(gegenstueck);
@@ -514,7 +572,7 @@ void clsSyncLauf::OrdnerGefunden(const std::string& ordner) {
     const std::string ohneTrenner = ordner.substr(0, ordner.size() - 1);
     if (referenz_.Ist(ordner) && !EintragAbfragen(ohneTrenner).link) return Beenden(kVerschachtelt);
     const std::string relativ = RelativePath(strZiel, ordner);
-    if (Geschuetzt(relativ)) return;
+    if (Geschuetzt(relativ) || ReferenzHat(relativ)) return;
     const std::string gegenstueck = Counterpart(strReferenz, relativ);
     const SyncEintrag referenz = ReferenzAbfragen(ordner, relativ);
     if (referenz.art == SyncEintrag::Unbekannt) {

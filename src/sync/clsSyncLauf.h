@@ -141,6 +141,22 @@ class clsSyncLauf {
     // The counterpart below the reference of a target entry, asked by its
     // real names.
     SyncEintrag ReferenzAbfragen(const std::string& pfad, const std::string& relativ) const;
+    // One folder's entries as its own listing gives them, read once for all
+    // its files instead of one query per file (the walk brings the files of
+    // a folder together): by the names the walk reports, upper-cased, sorted.
+    struct Liste {
+        std::string ordner;
+        bool gelesen = false;
+        std::vector<std::pair<std::string, SyncEintrag>> eintraege;
+    };
+    // The entry at pfad from the listing of its folder, or none: then only a
+    // query can tell (not listed, a link, a name that may be a short one).
+    std::optional<SyncEintrag> AusListe(Liste& liste, const std::string& pfad) const;
+    void ListeLesen(Liste& liste, const std::string& ordner) const;
+    // From the listing where it can tell, else by a query.
+    SyncEintrag Eintrag(Liste& liste, const std::string& pfad) const;
+    // Whether the walk of the reference met an entry with this relative path.
+    bool ReferenzHat(const std::string& relativ) const;
     void OhneNamen(const std::string& ordner, const std::wstring& name);
     // Nothing more is done; the counters keep what they show.
     void Anhalten();
@@ -173,8 +189,12 @@ class clsSyncLauf {
         bool Ist(const std::string& ordner) const;
         std::optional<platform::FileIdentity> id;
         ULONGLONG geschrieben = 0, erstellt = 0; // its times
+        // Whether the times still are the root's: false from the run's first
+        // write on (under Wine a folder's creation time moves with its
+        // entries too).
+        bool zeitenGelten = true;
     };
-    const Wurzel referenz_, ziel_;
+    Wurzel referenz_, ziel_;
     std::vector<Schritt> kopien_;
     std::vector<Loeschung> loeschungen_;
     // The relative path of the folder that goes whole with the clean-up
@@ -199,4 +219,5 @@ class clsSyncLauf {
     bool bolLinkGeprueft = false;
     bool bolReferenzImZiel = false;
     platform::CaseTable cases;
+    Liste listeReferenz_, listeZiel_;
 };
