@@ -283,3 +283,30 @@ TEST(ListBox, SelectionsOfOneAndOfSeveral) {
         EXPECT_EQ(list.CurSel(), -1);
     }
 }
+
+// A row under a point, its rectangle and its item data: rows that are not
+// there, and points below the last row, give none.
+TEST(ListBox, RowsByPointRectAndItemData) {
+    const ListHost host(0);
+    const platform::ListBox list(host.List());
+    for (const char* text : {"a", "b", "c"})
+        list.Add(text);
+    list.SetItemHeight(20);
+    struct Case {
+        POINT pt;
+        int row;
+    } cases[] = {{{5, 5}, 0}, {{5, 45}, 2}, {{5, 59}, 2}, {{5, 61}, -1}, {{5, 190}, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(list.ItemFromPoint(c.pt), c.row) << c.pt.y;
+    RECT r{};
+    ASSERT_TRUE(list.ItemRect(1, r));
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.bottom, 40);
+    EXPECT_FALSE(list.ItemRect(3, r));
+
+    EXPECT_TRUE(list.SetItemData(2, 1));
+    EXPECT_EQ(list.ItemData(2), 1);
+    EXPECT_EQ(list.ItemData(0), 0);
+    EXPECT_FALSE(list.SetItemData(3, 1));
+    EXPECT_EQ(list.ItemData(3), 0);
+}

@@ -68,3 +68,44 @@ TEST(Runs, OwnEndCancelAndNewStart) {
     }
     EXPECT_FALSE(runs.Running()); // the newest ticket ended with its scope
 }
+
+// What is tied to a run stops when that run is cancelled, once, and never
+// after its tie went; a run started for another run is cancelled with it,
+// but its own cancel leaves the other run under way.
+TEST(Runs, TiesAndRunsStartedForARunStopWithIt) {
+    Runs runs;
+    int stops = 0;
+    {
+        Runs::Ticket older = runs.Start();
+        const Runs::Tie kept = older.Binden([&] { ++stops; });
+        {
+            const Runs::Tie gone = older.Binden([&] { stops += 100; });
+        }
+        Runs::Ticket newer = runs.Start();
+        const Runs::Tie ofNewer = newer.Binden([&] { stops += 10; });
+        runs.CancelAll();
+        EXPECT_EQ(stops, 11);
+        runs.CancelAll();
+        EXPECT_EQ(stops, 11) << "a stop is called once";
+        const Runs::Tie late = older.Binden([&] { ++stops; });
+        EXPECT_EQ(stops, 12) << "tied to a cancelled run: stopped at once";
+    }
+
+    Runs own;
+    Runs::Ticket outer = runs.Start();
+    {
+        Runs::Ticket inner = own.Start(outer);
+        const Runs::Tie walk = inner.Binden([&] { stops = 0; });
+        own.CancelAll();
+        EXPECT_FALSE(inner.Current());
+        EXPECT_EQ(stops, 0);
+        EXPECT_TRUE(outer.Current()) << "the inner cancel leaves the outer run";
+    }
+    stops = 1;
+    Runs::Ticket inner = own.Start(outer);
+    const Runs::Tie walk = inner.Binden([&] { stops = 0; });
+    runs.CancelAll();
+    EXPECT_FALSE(inner.Current());
+    EXPECT_EQ(stops, 0) << "what is tied to the inner run stops with the outer";
+    EXPECT_FALSE(own.Start(outer).Current()) << "started for a cancelled run";
+}

@@ -125,24 +125,35 @@ TEST_F(SyncLauf, RootsAreCheckedInTheirOrder) {
     }
 }
 
+// The cancel by Abbrechen, and by the caller's run that the run was started for.
 TEST_F(SyncLauf, ACancelInsideACopyCountsThatCopyFromZero) {
-    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"})
-        WriteFile(ref / name, "a");
-    clsSyncLauf lauf(clsSyncLauf::Wurzeln(ref.Path(), ziel.Path()), nullptr);
-    std::vector<SyncZaehler> gemeldet;
-    lauf.Verbinden(
-        {nullptr, [&](const SyncZaehler& z) { gemeldet.push_back(z); }, nullptr, nullptr});
-    // The cancel comes while the second copy is under way.
-    int kopien = 0;
-    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
-        if (op.wFunc == FO_COPY && ++kopien == 2) lauf.Abbrechen();
-    });
-    const bool fertig = lauf.Ausfuehren();
-    platform::SetFileOperationWatcher(nullptr);
-    EXPECT_EQ(kopien, 2);
-    EXPECT_FALSE(fertig);
-    EXPECT_EQ(lauf.Modus(), 0);
-    EXPECT_EQ(Zaehler(lauf.Zaehler()), "1 0 0 0");
-    EXPECT_EQ(Tree(ziel.Path()).size(), 2u);
-    EXPECT_EQ(gemeldet.back(), lauf.Zaehler());
+    for (const bool vonAussen : {false, true}) {
+        SCOPED_TRACE(vonAussen ? "the caller's run" : "Abbrechen");
+        EmptyFolder(ziel.Path());
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"})
+            WriteFile(ref / name, "a");
+        clsSyncLauf lauf(clsSyncLauf::Wurzeln(ref.Path(), ziel.Path()), nullptr);
+        std::vector<SyncZaehler> gemeldet;
+        lauf.Verbinden(
+            {nullptr, [&](const SyncZaehler& z) { gemeldet.push_back(z); }, nullptr, nullptr});
+        platform::Runs aussen;
+        const platform::Runs::Ticket ticket = aussen.Start();
+        // The cancel comes while the second copy is under way.
+        int kopien = 0;
+        platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
+            if (op.wFunc != FO_COPY || ++kopien != 2) return;
+            if (vonAussen)
+                aussen.CancelAll();
+            else
+                lauf.Abbrechen();
+        });
+        const bool fertig = lauf.Ausfuehren(ticket);
+        platform::SetFileOperationWatcher(nullptr);
+        EXPECT_EQ(kopien, 2);
+        EXPECT_FALSE(fertig);
+        EXPECT_EQ(lauf.Modus(), 0);
+        EXPECT_EQ(Zaehler(lauf.Zaehler()), "1 0 0 0");
+        EXPECT_EQ(Tree(ziel.Path()).size(), 2u);
+        EXPECT_EQ(gemeldet.back(), lauf.Zaehler());
+    }
 }

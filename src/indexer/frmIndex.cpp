@@ -1,6 +1,7 @@
 #include "frmIndex.h"
 
 #include "indexer/Sources.h"
+#include "platform/ListBox.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/WholeFile.h"
@@ -15,16 +16,7 @@ constexpr char kMuster[] = "*.MP3;*.M3U";
 constexpr DWORD kZeigeAbstandMs = 500;
 constexpr DWORD kZeigeAnteil = 10;
 constexpr int kTextRand = 2;
-
-std::string RowText(HWND list, int row) {
-    LRESULT len = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
-    if (len < 0) return {};
-    std::string s(static_cast<size_t>(len) + 1, '\0');
-    LRESULT got = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(row),
-                               reinterpret_cast<LPARAM>(s.data()));
-    s.resize(got < 0 ? 0 : static_cast<size_t>(got));
-    return s;
-}
+const platform::RunTexts kLaufTexte{IDC_INDEX_CMDSUCHEN, IDC_INDEX_LBLSTATUS, "&Suchen", "bereit"};
 
 // The square of a row's check box, at the row's left.
 RECT CheckBoxRect(const RECT& row) {
@@ -96,33 +88,28 @@ std::string OhneNamenText(long count,
 
 } // namespace
 
-frmIndex::~frmIndex() {
-    // The base class destroys a window still open; its lists must not reach
-    // this object's members by then.
-    if (!Hwnd()) return;
-    RemoveWindowSubclass(Item(IDC_INDEX_LSTLAUFWERKE), &frmIndex::lstLaufwerke_Proc, 0);
-    RemoveWindowSubclass(Item(IDC_INDEX_LSTSUCHERGEBNISSE), &frmIndex::lstSuchergebnisse_Proc, 0);
-}
-
 frmIndex::frmIndex() : DialogWindow(IDD_FRMINDEX) {}
 
 bool frmIndex::Checked(int row) const {
-    return SendMessageA(Item(IDC_INDEX_LSTLAUFWERKE), LB_GETITEMDATA, static_cast<WPARAM>(row),
-                        0) == 1;
+    return platform::ListBox(Item(IDC_INDEX_LSTLAUFWERKE)).ItemData(row) == 1;
 }
 
 void frmIndex::SetChecked(int row, bool checked) {
-    HWND list = Item(IDC_INDEX_LSTLAUFWERKE);
-    if (SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(row), checked ? 1 : 0) == LB_ERR)
-        return;
+    const platform::ListBox list(Item(IDC_INDEX_LSTLAUFWERKE));
     RECT r;
-    if (SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(&r)) != LB_ERR)
-        InvalidateRect(list, &r, FALSE);
+    if (list.SetItemData(row, checked ? 1 : 0) && list.ItemRect(row, r))
+        InvalidateRect(list.Hwnd(), &r, FALSE);
 }
 
-bool frmIndex::OnCommand(int id, int code) {
-    if ((id != IDC_INDEX_CMDSUCHEN && id != IDOK) || code != BN_CLICKED) return false;
+bool frmIndex::AnyChecked() const {
+    const int rows = platform::ListBox(Item(IDC_INDEX_LSTLAUFWERKE)).Count();
+    for (int row = 0; row < rows; ++row)
+        if (Checked(row)) return true;
+    return false;
+}
+
+bool frmIndex::OnClick(int id) {
+    if (id != IDC_INDEX_CMDSUCHEN && id != IDOK) return false;
     cmdSuchen_Click();
     return true;
 }
@@ -147,35 +134,32 @@ INT_PTR frmIndex::OnMessage(UINT msg, WPARAM /*wp*/, LPARAM lp) {
 void frmIndex::Form_Load() {
     platform::SetWindowIcons(Hwnd(), IDI_KLINGWERK);
 
-    HWND laufwerke = Item(IDC_INDEX_LSTLAUFWERKE);
-    HWND ergebnisse = Item(IDC_INDEX_LSTSUCHERGEBNISSE);
-    const int height = platform::TextHeight(laufwerke) + 2;
-    SendMessageA(laufwerke, LB_SETITEMHEIGHT, 0,
-                 std::max<int>(height, GetSystemMetrics(SM_CYMENUCHECK) + 2));
-    SendMessageA(ergebnisse, LB_SETITEMHEIGHT, 0, height);
-    SetWindowSubclass(laufwerke, &frmIndex::lstLaufwerke_Proc, 0,
-                      reinterpret_cast<DWORD_PTR>(this));
-    SetWindowSubclass(ergebnisse, &frmIndex::lstSuchergebnisse_Proc, 0,
-                      reinterpret_cast<DWORD_PTR>(this));
+    const platform::ListBox laufwerke(Item(IDC_INDEX_LSTLAUFWERKE));
+    const platform::ListBox ergebnisse(Item(IDC_INDEX_LSTSUCHERGEBNISSE));
+    const int height = platform::TextHeight(laufwerke.Hwnd()) + 2;
+    laufwerke.SetItemHeight(std::max<int>(height, GetSystemMetrics(SM_CYMENUCHECK) + 2));
+    ergebnisse.SetItemHeight(height);
+    lstLaufwerke_Unterklasse.Replace(laufwerke.Hwnd(), &frmIndex::lstLaufwerke_Proc, this);
+    lstSuchergebnisse_Unterklasse.Replace(ergebnisse.Hwnd(), &frmIndex::lstSuchergebnisse_Proc,
+                                          this);
 
-    SendMessageA(laufwerke, LB_RESETCONTENT, 0, 0);
+    laufwerke.Reset();
     for (const std::string& source : SearchSources())
-        SendMessageA(laufwerke, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(source.c_str()));
+        laufwerke.Add(source);
     // The first row is selected, so that Space checks it and Down goes on to
     // the next one (the list has the focus).
-    SendMessageA(laufwerke, LB_SETCURSEL, 0, 0);
+    laufwerke.SetCurSel(0);
     ClearResults();
 }
 
-LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                             DWORD_PTR ref) noexcept {
-    auto* self = reinterpret_cast<frmIndex*>(ref);
+LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    auto* self = platform::ReplacedProc::Data<frmIndex>(h);
+    const platform::ReplacedProc& alt = self->lstLaufwerke_Unterklasse;
     switch (msg) {
     case WM_KEYDOWN:
         if (wp == VK_SPACE) {
-            LRESULT row = SendMessageA(h, LB_GETCURSEL, 0, 0);
-            if (row != LB_ERR)
-                self->SetChecked(static_cast<int>(row), !self->Checked(static_cast<int>(row)));
+            const int row = platform::ListBox(h).CurSel();
+            if (row >= 0) self->SetChecked(row, !self->Checked(row));
             return 0;
         }
         break;
@@ -184,34 +168,34 @@ LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        LRESULT r = DefSubclassProc(h, msg, wp, lp);
-        POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        LRESULT hit = SendMessageA(h, LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
-        if (HIWORD(hit) == 0) {
-            const int row = LOWORD(hit);
-            RECT rowRect;
-            SendMessageA(h, LB_GETITEMRECT, static_cast<WPARAM>(row),
-                         reinterpret_cast<LPARAM>(&rowRect));
-            RECT box = CheckBoxRect(rowRect);
-            InflateRect(&box, 1, 1);
-            if (PtInRect(&box, pt)) self->SetChecked(row, !self->Checked(row));
-        }
+        const LRESULT r = alt.CallOld(h, msg, wp, lp);
+        self->lstLaufwerke_MouseDown(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         return r;
     }
     case WM_NCDESTROY:
-        RemoveWindowSubclass(h, &frmIndex::lstLaufwerke_Proc, 0);
+        self->lstLaufwerke_Unterklasse.Release();
         break;
     default:
         break;
     }
-    return DefSubclassProc(h, msg, wp, lp);
+    return alt.CallOld(h, msg, wp, lp);
+}
+
+void frmIndex::lstLaufwerke_MouseDown(POINT pt) {
+    const platform::ListBox list(Item(IDC_INDEX_LSTLAUFWERKE));
+    const int row = list.ItemFromPoint(pt);
+    RECT rowRect;
+    if (row < 0 || !list.ItemRect(row, rowRect)) return;
+    RECT box = CheckBoxRect(rowRect);
+    InflateRect(&box, 1, 1);
+    if (PtInRect(&box, pt)) SetChecked(row, !Checked(row));
 }
 
 // lstSuchergebnisse has no rows of its own: it shows the finds, and answers for
 // their texts as an ordinary list box would.
-LRESULT CALLBACK frmIndex::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                                  DWORD_PTR ref) noexcept {
-    auto* self = reinterpret_cast<frmIndex*>(ref);
+LRESULT CALLBACK frmIndex::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    auto* self = platform::ReplacedProc::Data<frmIndex>(h);
+    const platform::ReplacedProc& alt = self->lstSuchergebnisse_Unterklasse;
     switch (msg) {
     case LB_GETTEXTLEN: {
         const auto& rows = self->funde.Rows();
@@ -226,12 +210,12 @@ LRESULT CALLBACK frmIndex::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, L
         return static_cast<LRESULT>(t.size());
     }
     case WM_NCDESTROY:
-        RemoveWindowSubclass(h, &frmIndex::lstSuchergebnisse_Proc, 0);
+        self->lstSuchergebnisse_Unterklasse.Release();
         break;
     default:
         break;
     }
-    return DefSubclassProc(h, msg, wp, lp);
+    return alt.CallOld(h, msg, wp, lp);
 }
 
 void frmIndex::DrawLaufwerk(const DRAWITEMSTRUCT& di) const {
@@ -239,7 +223,7 @@ void frmIndex::DrawLaufwerk(const DRAWITEMSTRUCT& di) const {
     const bool selected = di.itemState & ODS_SELECTED;
     FillRow(di, di.rcItem, selected);
     RECT box = CheckBoxRect(di.rcItem);
-    const std::string text = RowText(di.hwndItem, static_cast<int>(di.itemID));
+    const std::string text = platform::ListBox(di.hwndItem).Text(static_cast<int>(di.itemID));
     RECT tr = di.rcItem;
     tr.left = box.right + 2 * kTextRand;
     // The text first: drawing the box changes the text colour under Wine.
@@ -264,52 +248,42 @@ void frmIndex::DrawErgebnis(const DRAWITEMSTRUCT& di) const {
 }
 
 void frmIndex::cmdSuchen_Click() {
-    SetItemText(IDC_INDEX_LBLSTATUS, "suche");
     ClearResults();
-    if (laeufe.Running()) {
-        StopBuild();
-        SetItemText(IDC_INDEX_LBLSTATUS, "bereit");
-        SetItemText(IDC_INDEX_CMDSUCHEN, "&Suchen");
-        return;
-    }
-    Build();
-}
-
-void frmIndex::StopBuild() {
-    cSuche.Abbrechen();
-    laeufe.CancelAll();
+    if (!laeufe.Running()) return Build();
+    StopBuild();
+    platform::ShowIdle(Hwnd(), kLaufTexte);
 }
 
 void frmIndex::Build() {
-    // The window may be closed inside the walk.
+    // The window may be closed inside the walk: the run keeps the form.
     platform::Runs::Ticket lauf = laeufe.Start(shared_from_this());
-    SetItemText(IDC_INDEX_CMDSUCHEN, "Abbrechen");
+    platform::ShowRunning(Hwnd(), kLaufTexte, "suche");
     lngGezeigt = GetTickCount();
     stand = Stand();
-    const LRESULT rows = SendMessageA(Item(IDC_INDEX_LSTLAUFWERKE), LB_GETCOUNT, 0, 0);
-    for (LRESULT row = 0; row < rows && Current(lauf); ++row) {
-        if (!Checked(static_cast<int>(row))) continue;
-        WalkSource(RowText(Item(IDC_INDEX_LSTLAUFWERKE), static_cast<int>(row)), lauf);
-    }
-    const bool fertig = Current(lauf);
+    WalkChecked(lauf);
     std::vector<std::string> gehalten;
-    if (fertig) {
-        ShowFinds();
-        const int count = static_cast<int>(rows);
-        bool anyChecked = false;
-        for (int row = 0; row < count && !anyChecked; ++row)
-            anyChecked = Checked(row);
-        if (anyChecked) gehalten = WriteIndex(stand.gelesen, stand.nichtLesbar);
-        lauf.End();
-        SetItemText(IDC_INDEX_LBLSTATUS, "bereit");
-        SetItemText(IDC_INDEX_CMDSUCHEN, "&Suchen");
-    }
+    if (lauf.Current()) gehalten = FinishBuild(lauf);
     if (ereignisse.ErstellenBeendet) ereignisse.ErstellenBeendet();
-    if (fertig && Hwnd()) ShowBuildMessages(gehalten);
+    // A cancel stays: a build cancelled meanwhile (its window closed) tells nothing.
+    if (lauf.Current()) ShowBuildMessages(gehalten, lauf);
+}
+
+void frmIndex::WalkChecked(const platform::Runs::Ticket& lauf) {
+    const platform::ListBox quellen(Item(IDC_INDEX_LSTLAUFWERKE));
+    for (int row = 0; row < quellen.Count() && lauf.Current(); ++row)
+        if (Checked(row)) WalkSource(quellen.Text(row), lauf);
+}
+
+std::vector<std::string> frmIndex::FinishBuild(platform::Runs::Ticket& lauf) {
+    ShowFinds();
+    std::vector<std::string> gehalten;
+    if (AnyChecked()) gehalten = WriteIndex(stand.gelesen, stand.nichtLesbar);
+    lauf.End();
+    platform::ShowIdle(Hwnd(), kLaufTexte);
+    return gehalten;
 }
 
 void frmIndex::WalkSource(const std::string& zeile, const platform::Runs::Ticket& lauf) {
-    std::string folder = zeile;
     const std::string root = Normalised(zeile);
     // A source not readable at its root (an offline share, a drive that is
     // not ready) is named after the build; a folder below it that refuses
@@ -317,25 +291,28 @@ void frmIndex::WalkSource(const std::string& zeile, const platform::Runs::Ticket
     bool lesbar = true;
     auto suche = clsSuche::Neu();
     clsSuche::Ereignisse e;
-    e.DateiGefunden = [this](const std::string& p, const std::string& n) {
-        cSuche_DateiGefunden(p, n);
+    e.DateiGefunden = [this, &lauf](const std::string& p, const std::string& n) {
+        if (lauf.Current()) cSuche_DateiGefunden(p, n);
     };
     e.OrdnerNichtLesbar = [this, &lauf, &lesbar, &root](const std::string& strVerzeichnis) {
-        if (!Current(lauf)) return;
+        if (!lauf.Current()) return;
         stand.nichtLesbar.push_back(strVerzeichnis);
         if (strVerzeichnis == root) lesbar = false;
     };
     e.NameUnbrauchbar = [this, &lauf](const std::string& strVerzeichnis,
                                       const std::wstring& strName) {
-        if (Current(lauf)) stand.OhneNamen(strVerzeichnis, platform::ShownText(strName));
+        if (lauf.Current()) stand.OhneNamen(strVerzeichnis, platform::ShownText(strName));
     };
+    // The events reach this build while its walk runs; the walk stops with it.
+    clsSucheRef cSuche;
     cSuche.Set(suche, std::move(e));
+    const platform::Runs::Tie haelt = lauf.Binden([suche] { suche->Anhalten(); });
     suche->strSuchmuster = kMuster;
     suche->bolCaseSensitive = false;
     suche->bolIncludeSubDirs = true;
+    std::string folder = zeile;
     suche->Suchen(folder);
-    if (cSuche.get() == suche.get()) cSuche.Drop();
-    if (!Current(lauf)) return;
+    if (!lauf.Current()) return;
     if (lesbar) {
         stand.gelesen.push_back(root);
     } else {
@@ -348,7 +325,8 @@ void frmIndex::Stand::OhneNamen(const std::string& folder, const std::string& sh
     if (ohneNamen.size() < kOhneNamenGezeigt) ohneNamen.emplace_back(folder, shown);
 }
 
-void frmIndex::ShowBuildMessages(const std::vector<std::string>& gehalten) {
+void frmIndex::ShowBuildMessages(const std::vector<std::string>& gehalten,
+                                 const platform::Runs::Ticket& lauf) {
     // The sources are named whether or not they held lines; a folder below
     // one only where it did.
     std::vector<std::string> ordner;
@@ -360,12 +338,11 @@ void frmIndex::ShowBuildMessages(const std::vector<std::string>& gehalten) {
     }
     if (!stand.quellenNichtLesbar.empty() || !ordner.empty())
         platform::InfoBox(Hwnd(), NichtLesbarText(stand.quellenNichtLesbar, ordner));
-    if (Hwnd() && stand.lngOhneNamen > 0)
+    if (lauf.Current() && stand.lngOhneNamen > 0)
         platform::InfoBox(Hwnd(), OhneNamenText(stand.lngOhneNamen, stand.ohneNamen));
 }
 
 void frmIndex::cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName) {
-    if (!laeufe.Running()) return;
     // A path the 8-bit calls cannot reach would be a line no reader can use
     // (the date search, the player, a drop target).
     if (strPfad.size() + strDateiName.size() >= MAX_PATH) {
@@ -380,28 +357,29 @@ void frmIndex::cSuche_DateiGefunden(const std::string& strPfad, const std::strin
 void frmIndex::ClearResults() {
     funde.Clear();
     lngBreite = 0;
-    HWND list = Item(IDC_INDEX_LSTSUCHERGEBNISSE);
-    SendMessageA(list, LB_SETCOUNT, 0, 0);
-    SendMessageA(list, LB_SETHORIZONTALEXTENT, 0, 0);
+    const platform::ListBox list(Item(IDC_INDEX_LSTSUCHERGEBNISSE));
+    list.SetCount(0);
+    list.SetHorizontalExtent(0);
 }
 
 void frmIndex::ShowFinds() {
     const DWORD start = GetTickCount();
     const std::string* longest = nullptr;
     funde.Flush();
-    HWND list = Item(IDC_INDEX_LSTSUCHERGEBNISSE);
+    const platform::ListBox list(Item(IDC_INDEX_LSTSUCHERGEBNISSE));
     const auto& rows = funde.Rows();
     for (const Fund& f : rows)
         if (!longest || f.text.size() > longest->size()) longest = &f.text;
     if (longest) {
-        lngBreite = std::max(lngBreite, static_cast<int>(platform::TextExtent(list, *longest).cx) +
-                                            2 * kTextRand);
-        SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(lngBreite), 0);
+        lngBreite =
+            std::max(lngBreite, static_cast<int>(platform::TextExtent(list.Hwnd(), *longest).cx) +
+                                    2 * kTextRand);
+        list.SetHorizontalExtent(lngBreite);
     }
-    const LRESULT top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
-    SendMessageA(list, LB_SETCOUNT, rows.size(), 0);
-    SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(std::max<LRESULT>(top, 0)), 0);
-    InvalidateRect(list, nullptr, TRUE);
+    const int top = list.TopIndex();
+    list.SetCount(static_cast<int>(rows.size()));
+    list.SetTopIndex(top);
+    InvalidateRect(list.Hwnd(), nullptr, TRUE);
     lngGezeigt = GetTickCount();
     lngZeigeDauer = lngGezeigt - start;
 }

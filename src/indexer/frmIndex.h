@@ -22,7 +22,6 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
     };
 
     frmIndex();
-    ~frmIndex() override;
     void Verbinden(Ereignisse e) { ereignisse = std::move(e); }
 
     // lstLaufwerke keeps a row's check mark as its item data (1 = checked);
@@ -32,14 +31,14 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
 
   private:
     void Form_Load() override;
-    bool OnCommand(int id, int code) override;
+    bool OnClick(int id) override;
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-    static LRESULT CALLBACK lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                              DWORD_PTR self) noexcept;
-    static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp,
-                                                   UINT_PTR id, DWORD_PTR self) noexcept;
+    static LRESULT CALLBACK lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
     void cmdSuchen_Click();
+    // A press of the mouse in lstLaufwerke: on a row's box it toggles the row.
+    void lstLaufwerke_MouseDown(POINT pt);
     void cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName);
 
     // What a build learned besides its finds.
@@ -59,12 +58,19 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
         void OhneNamen(const std::string& folder, const std::string& shown);
     };
 
+    // One build: its ticket alone decides whether it goes on (a second click
+    // or the window's end cancels it; its walks stop with it).
     void Build();
+    // Walks the checked sources, one after the other, while the build is on.
+    void WalkChecked(const platform::Runs::Ticket& lauf);
     // Walks one checked source into the finds and the build's state.
     void WalkSource(const std::string& zeile, const platform::Runs::Ticket& lauf);
+    // The end of a build that was not cancelled: the finds shown and written
+    // (when a row is checked), the window idle; what WriteIndex returns.
+    std::vector<std::string> FinishBuild(platform::Runs::Ticket& lauf);
+    bool AnyChecked() const;
     // Ends a running build: its walk stops at the next entry and it writes nothing.
-    void StopBuild();
-    bool Current(const platform::Runs::Ticket& lauf) const { return Hwnd() && lauf.Current(); }
+    void StopBuild() { laeufe.CancelAll(); }
     void ClearResults();
     // Sorts the finds so far into lstSuchergebnisse.
     void ShowFinds();
@@ -76,16 +82,19 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
                                         const std::vector<std::string>& nichtLesbar);
     // The messages at the end of a build: what could not be read, and what
     // was left out.
-    void ShowBuildMessages(const std::vector<std::string>& gehalten);
+    void ShowBuildMessages(const std::vector<std::string>& gehalten,
+                           const platform::Runs::Ticket& lauf);
     void DrawLaufwerk(const DRAWITEMSTRUCT& di) const;
     void DrawErgebnis(const DRAWITEMSTRUCT& di) const;
 
     Ereignisse ereignisse;
-    clsSucheRef cSuche;
     FundListe funde;
     Stand stand;
     platform::Runs laeufe;   // the builds: at most one not cancelled
     DWORD lngGezeigt = 0;    // tick of the last ShowFinds
     DWORD lngZeigeDauer = 0; // how long it took
     int lngBreite = 0;       // the horizontal extent of lstSuchergebnisse
+    // The lists' own procedures, replaced by the two above.
+    platform::ReplacedProc lstLaufwerke_Unterklasse;
+    platform::ReplacedProc lstSuchergebnisse_Unterklasse;
 };

@@ -16,6 +16,16 @@ void SetText(HWND wnd, const std::string& text) {
     SetWindowTextA(wnd, text.c_str());
 }
 
+void ShowRunning(HWND form, const RunTexts& texts, const std::string& status) {
+    SetText(GetDlgItem(form, texts.button), "Abbrechen");
+    SetText(GetDlgItem(form, texts.status), status);
+}
+
+void ShowIdle(HWND form, const RunTexts& texts) {
+    SetText(GetDlgItem(form, texts.status), texts.idle);
+    SetText(GetDlgItem(form, texts.button), texts.caption);
+}
+
 void CenterOnScreen(HWND wnd) {
     RECT r, work;
     GetWindowRect(wnd, &r);

@@ -40,6 +40,17 @@ IconHandle LoadPicture(HWND wnd, int iconId);
 // must live as long as the button shows it.
 void SetButtonPicture(HWND button, HICON icon);
 
+// How a form with long work tells it, the same in every such form: while a
+// run is under way its start button says "Abbrechen" and its status label
+// what is done; idle, both say what they say at rest.
+struct RunTexts {
+    int button, status;  // the controls' IDs
+    const char* caption; // the button's text at rest
+    const char* idle;    // the label's text at rest
+};
+void ShowRunning(HWND form, const RunTexts& texts, const std::string& status);
+void ShowIdle(HWND form, const RunTexts& texts);
+
 // A form: a modeless dialog made from its DIALOGEX template. Its one window
 // procedure finds the object at WM_INITDIALOG, drops it at WM_NCDESTROY, and
 // hands each message to the form's handlers below; nothing unwinds through it.

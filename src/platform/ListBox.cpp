@@ -67,6 +67,49 @@ void ListBox::SetCurSel(int row) const {
     SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
+LPARAM ListBox::ItemData(int row) const {
+    const LRESULT data = SendMessageA(list_, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+    return data == LB_ERR ? 0 : data;
+}
+
+bool ListBox::SetItemData(int row, LPARAM data) const {
+    return SendMessageA(list_, LB_SETITEMDATA, static_cast<WPARAM>(row), data) != LB_ERR;
+}
+
+bool ListBox::ItemRect(int row, RECT& rect) const {
+    return SendMessageA(list_, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&rect)) != LB_ERR;
+}
+
+int ListBox::ItemFromPoint(POINT pt) const {
+    // The high word tells that the point lies outside every row; the low
+    // word then names the nearest one.
+    const LRESULT hit = SendMessageA(list_, LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
+    if (HIWORD(hit) != 0 || LOWORD(hit) >= Count()) return -1;
+    return LOWORD(hit);
+}
+
+void ListBox::SetItemHeight(int height) const {
+    SendMessageA(list_, LB_SETITEMHEIGHT, 0, height);
+}
+
+void ListBox::SetCount(int count) const {
+    SendMessageA(list_, LB_SETCOUNT, static_cast<WPARAM>(count), 0);
+}
+
+void ListBox::SetHorizontalExtent(int width) const {
+    SendMessageA(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(width), 0);
+}
+
+int ListBox::TopIndex() const {
+    const LRESULT row = SendMessageA(list_, LB_GETTOPINDEX, 0, 0);
+    return row < 0 ? 0 : static_cast<int>(row);
+}
+
+void ListBox::SetTopIndex(int row) const {
+    SendMessageA(list_, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+}
+
 RedrawOff::RedrawOff(HWND wnd) : wnd_(wnd) {
     SendMessageA(wnd_, WM_SETREDRAW, FALSE, 0);
 }

@@ -33,6 +33,22 @@ class ListBox {
     int CurSel() const;
     void SetCurSel(int row) const;
 
+    // A row's item data (0 for a row that is not there); setting it is false
+    // for such a row.
+    LPARAM ItemData(int row) const;
+    bool SetItemData(int row, LPARAM data) const;
+    // A row's rectangle in the list's client area; false for a row that is not there.
+    bool ItemRect(int row, RECT& rect) const;
+    // The row under a point of the client area, or -1 where no row is (below
+    // the last one, or outside the area).
+    int ItemFromPoint(POINT pt) const;
+    void SetItemHeight(int height) const;
+    // The number of rows of a list without rows of its own (LBS_NODATA).
+    void SetCount(int count) const;
+    void SetHorizontalExtent(int width) const;
+    int TopIndex() const;
+    void SetTopIndex(int row) const;
+
   private:
     HWND list_;
 };

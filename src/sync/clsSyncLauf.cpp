@@ -95,36 +95,29 @@ void clsSyncLauf::Verbinden(Ereignisse ereignisse) {
     ereignisse_ = std::make_shared<const Ereignisse>(std::move(ereignisse));
 }
 
-bool clsSyncLauf::Ausfuehren() {
+bool clsSyncLauf::Ausfuehren(const platform::Runs::Ticket& aussen) {
+    lauf_.emplace(laeufe_.Start(aussen));
+    // Cancelled with the caller's run, it counts from zero, as by Abbrechen.
+    const platform::Runs::Tie abbruch = aussen.Binden([this] { zaehler_ = SyncZaehler{}; });
     auto suche = clsSuche::Neu(); // both walks use one object
+    clsSucheRef cSuche;
     cSuche.Set(suche, {[this](const std::string& p, const std::string& n) { DateiGefunden(p + n); },
                        [this](const std::string& v) { OrdnerGefunden(v); },
                        [this](const std::string& v) { OrdnerNichtLesbar(v); },
                        [this](const std::string& v, const std::wstring& n) { OhneNamen(v, n); }});
+    // However the run stops, nothing more is done: no phase, no walk.
+    const platform::Runs::Tie ende = lauf_->Binden([this, suche] {
+        modus_ = 0;
+        gang_ = 0;
+        suche->Anhalten();
+    });
     suche->bolCaseSensitive = false;
     suche->bolIncludeSubDirs = true;
     // Every file and folder (built, not assigned from a literal: GCC 12 warns
     // falsely about that).
     suche->strSuchmuster = std::string(1, '*');
     Ausloesen(ereignisse_, &Ereignisse::Status, std::string("Verzeichnisprüfung"));
-
-    // Both trees are read before anything is written: only then is it known
-    // that neither root is met inside the other under another name. The
-    // copy phase lasts until the copies are made.
-    modus_ = 1;
-    gang_ = 1;
-    std::string wurzel = strReferenz;
-    suche->Suchen(wurzel);
-    if (!Laeuft()) return false;
-    gang_ = 2;
-    // The clean-up deletes what lies below the target, never what a link
-    // there leads to.
-    suche->bolFollowLinks = false;
-    wurzel = strZiel;
-    suche->Suchen(wurzel);
-    gang_ = 0;
-    referenz_.zeitenGelten = ziel_.zeitenGelten = false;
-    KopienMachen();
+    Abgleichen(*suche);
     if (!Laeuft()) return false;
     // Without the reference every target file would seem to have no
     // counterpart: no clean-up then.
@@ -137,21 +130,37 @@ bool clsSyncLauf::Ausfuehren() {
     LoeschungenMachen();
     if (!Laeuft()) return false;
     modus_ = 0;
-    cSuche.Drop();
     return true;
 }
 
+void clsSyncLauf::Abgleichen(clsSuche& suche) {
+    // Both trees are read before anything is written: only then is it known
+    // that neither root is met inside the other under another name. The
+    // copy phase lasts until the copies are made.
+    modus_ = 1;
+    gang_ = 1;
+    std::string wurzel = strReferenz;
+    suche.Suchen(wurzel);
+    if (!Laeuft()) return;
+    gang_ = 2;
+    // The clean-up deletes what lies below the target, never what a link
+    // there leads to.
+    suche.bolFollowLinks = false;
+    wurzel = strZiel;
+    suche.Suchen(wurzel);
+    gang_ = 0;
+    referenz_.zeitenGelten = ziel_.zeitenGelten = false;
+    KopienMachen();
+}
+
 void clsSyncLauf::Abbrechen() {
-    Anhalten();
+    laeufe_.CancelAll();
     zaehler_ = SyncZaehler{};
 }
 
 void clsSyncLauf::Anhalten() {
-    modus_ = 0;
-    gang_ = 0;
-    abgebrochen_ = true;
     // Its walk stops at its next entry and reports nothing more.
-    cSuche.Abbrechen();
+    laeufe_.CancelAll();
 }
 
 void clsSyncLauf::Beenden(const std::string& grund) {

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/Files.h"
 #include "platform/Platform.h"
+#include "platform/Runs.h"
 #include "search/clsSuche.h"
 #include "sync/SyncPfade.h"
 
@@ -53,13 +54,13 @@ class clsSyncLauf {
     clsSyncLauf& operator=(const clsSyncLauf&) = delete;
 
     void Verbinden(Ereignisse ereignisse);
-    // No further event reaches the one who was connected.
-    void Trennen() { ereignisse_.reset(); }
 
     // Both phases; true when the run came to its end, false when it was
     // cancelled or ended itself (it said why). The caller keeps the object
-    // alive until it returns.
-    bool Ausfuehren();
+    // alive until it returns. The run is cancelled with the caller's run
+    // (its ticket aussen), as by Abbrechen.
+    bool Ausfuehren(const platform::Runs::Ticket& aussen);
+    bool Ausfuehren() { return Ausfuehren(platform::Runs().Start()); }
     // The entry handled now is finished (a copy just made is counted, from
     // zero); nothing more is copied, compared or deleted.
     void Abbrechen();
@@ -177,7 +178,9 @@ class clsSyncLauf {
     // the order met); named at the end of the run.
     void Auslassen(const std::string& pfad);
     void Zaehlen(long& zaehler);
-    bool Laeuft() const { return !abgebrochen_; }
+    // The two walks, of the reference and of the target, and the copies.
+    void Abgleichen(clsSuche& suche);
+    bool Laeuft() const { return lauf_ && lauf_->Current(); }
 
     const std::string strReferenz;
     const std::string strZiel;
@@ -201,10 +204,12 @@ class clsSyncLauf {
     // (what lies below it goes with it), or the empty text.
     std::string strWegOrdner;
     std::shared_ptr<const Ereignisse> ereignisse_;
-    clsSucheRef cSuche;
+    // The ticket alone decides whether the run goes on: it is cancelled with
+    // the caller's run, by Abbrechen, or when the run ends itself.
+    platform::Runs laeufe_;
+    std::optional<platform::Runs::Ticket> lauf_;
     long modus_ = 0;
     long gang_ = 0; // the walk under way: 1 of the reference, 2 of the target
-    bool abgebrochen_ = false;
     SyncZaehler zaehler_;
     // Relative paths of folders whose reference side could not be read.
     std::vector<std::string> strGeschuetzt;

@@ -5,15 +5,14 @@
 #include "sync/clsOrdnerAuswahl.h"
 
 namespace {
-const char kAbbrechen[] = "Abbrechen";
-const char kSynchronisieren[] = "Synchronisieren";
+const platform::RunTexts kLaufTexte{IDC_SYNC_CMDSTART, IDC_SYNC_LBLSTATUS, "Synchronisieren",
+                                    "Bereit"};
 const COLORREF kGrau = RGB(192, 192, 192);
 } // namespace
 
 frmSynchronizer::frmSynchronizer() : DialogWindow(IDD_FRMSYNCHRONIZER) {}
 
-bool frmSynchronizer::OnCommand(int id, int code) {
-    if (code != BN_CLICKED) return false;
+bool frmSynchronizer::OnClick(int id) {
     switch (id) {
     case IDC_SYNC_CMDREFERENZVERZEICHNIS:
         cmdReferenzVerzeichnis_Click();
@@ -38,11 +37,8 @@ INT_PTR frmSynchronizer::OnMessage(UINT msg, WPARAM wp, LPARAM) {
         SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
         return reinterpret_cast<INT_PTR>(brsHintergrund.get());
     case WM_DESTROY:
-        // However the window goes, a run under way must not run on for it.
-        if (lauf_) {
-            lauf_->Abbrechen();
-            lauf_->Trennen();
-        }
+        // However the window goes, a run under way is cancelled first.
+        laeufe.CancelAll();
         return FALSE;
     default:
         return FALSE;
@@ -61,12 +57,6 @@ void frmSynchronizer::Form_Load() {
         platform::SetButtonPicture(Item(id), icoOrdner.get());
     SetItemText(IDC_SYNC_TXTREFERENZVERZEICHNIS, ReadSetting(SettingReference));
     SetItemText(IDC_SYNC_TXTZIELVERZEICHNIS, ReadSetting(SettingTarget));
-}
-
-void frmSynchronizer::Form_Close() {
-    // A run under way is cancelled before its window goes.
-    if (ItemText(IDC_SYNC_CMDSTART) == kAbbrechen) Abbrechen();
-    DialogWindow::Form_Close();
 }
 
 void frmSynchronizer::PickFolder(int box) {
@@ -93,7 +83,7 @@ void frmSynchronizer::Zeige(int label, long wert) {
     // Setting a label's text costs more than examining a directory entry, so an
     // unchanged count is not set again.
     long& angezeigt = lngAngezeigt[(label - IDC_SYNC_LBLKOPIERTEDATEIEN) / 2];
-    if (angezeigt == wert || !Hwnd()) return;
+    if (angezeigt == wert) return;
     angezeigt = wert;
     SetItemText(label, std::to_string(wert));
 }
@@ -106,7 +96,7 @@ void frmSynchronizer::lauf_ZaehlerGeaendert(const SyncZaehler& z) {
 }
 
 void frmSynchronizer::lauf_Status(const std::string& text) {
-    if (Hwnd()) SetItemText(IDC_SYNC_LBLSTATUS, text);
+    SetItemText(IDC_SYNC_LBLSTATUS, text);
 }
 
 void frmSynchronizer::lauf_Meldung(const std::string& text) {
@@ -118,53 +108,61 @@ bool frmSynchronizer::lauf_Frage(const std::string& frage) {
            IDYES;
 }
 
-void frmSynchronizer::Bereit() {
-    SetItemText(IDC_SYNC_LBLSTATUS, "Bereit");
-    SetItemText(IDC_SYNC_CMDSTART, kSynchronisieren);
-}
-
 void frmSynchronizer::Abbrechen() {
-    if (lauf_) lauf_->Abbrechen();
-    Bereit();
+    laeufe.CancelAll();
+    platform::ShowIdle(Hwnd(), kLaufTexte);
 }
 
-void frmSynchronizer::Ablehnen(const char* text) {
+void frmSynchronizer::Ablehnen(const char* text, const platform::Runs::Ticket& lauf) {
     platform::InfoBox(Hwnd(), text);
-    if (Hwnd()) Bereit();
+    if (lauf.Current()) platform::ShowIdle(Hwnd(), kLaufTexte);
 }
 
 void frmSynchronizer::cmdStart_Click() {
     lauf_ZaehlerGeaendert(SyncZaehler{});
-    if (ItemText(IDC_SYNC_CMDSTART) == kAbbrechen) return Abbrechen();
-    SetItemText(IDC_SYNC_CMDSTART, kAbbrechen);
-    SetItemText(IDC_SYNC_LBLSTATUS, "Prüfe ...");
-    const std::string txtReferenz = ItemText(IDC_SYNC_TXTREFERENZVERZEICHNIS);
-    const std::string txtZiel = ItemText(IDC_SYNC_TXTZIELVERZEICHNIS);
-    SyncWurzeln wurzeln = clsSyncLauf::Wurzeln(txtReferenz, txtZiel);
-    if (wurzeln.ablehnung) return Ablehnen(wurzeln.ablehnung);
-    const bool gespeichert = WriteSetting(SettingReference, txtReferenz);
-    if (!WriteSetting(SettingTarget, txtZiel) || !gespeichert) {
-        // Told, and the run goes on: it does not need the stored folders.
-        platform::InfoBox(Hwnd(), kEinstellungNichtGespeichert);
-        if (!Hwnd()) return;
-    }
-    Starten(std::move(wurzeln));
+    if (laeufe.Running()) return Abbrechen();
+    // The window may be closed inside a box or the run: the run keeps the form.
+    platform::Runs::Ticket lauf = laeufe.Start(shared_from_this());
+    platform::ShowRunning(Hwnd(), kLaufTexte, "Prüfe ...");
+    SyncWurzeln wurzeln = clsSyncLauf::Wurzeln(ItemText(IDC_SYNC_TXTREFERENZVERZEICHNIS),
+                                               ItemText(IDC_SYNC_TXTZIELVERZEICHNIS));
+    if (wurzeln.ablehnung) return Ablehnen(wurzeln.ablehnung, lauf);
+    OrdnerSpeichern();
+    if (lauf.Current()) Starten(std::move(wurzeln), lauf);
 }
 
-void frmSynchronizer::Starten(SyncWurzeln wurzeln) {
-    auto lauf = std::make_shared<clsSyncLauf>(std::move(wurzeln), Hwnd());
-    lauf->Verbinden({[this](const std::string& t) { lauf_Status(t); },
-                     [this](const SyncZaehler& z) { lauf_ZaehlerGeaendert(z); },
-                     [this](const std::string& t) { lauf_Meldung(t); },
-                     [this](const std::string& f) { return lauf_Frage(f); }});
-    // A run cancelled earlier, still returning, shows nothing more here.
-    if (lauf_) lauf_->Trennen();
-    lauf_ = lauf;
-    // The window may be closed inside the run.
-    const auto selbst = shared_from_this();
-    const bool fertig = lauf->Ausfuehren();
-    if (!Hwnd() || lauf_ != lauf) return;
-    Bereit();
-    if (const std::string text = lauf->AusgelassenText(); fertig && !text.empty())
+void frmSynchronizer::OrdnerSpeichern() {
+    const bool gespeichert =
+        WriteSetting(SettingReference, ItemText(IDC_SYNC_TXTREFERENZVERZEICHNIS));
+    if (WriteSetting(SettingTarget, ItemText(IDC_SYNC_TXTZIELVERZEICHNIS)) && gespeichert) return;
+    // Told, and the run goes on: it does not need the stored folders.
+    platform::InfoBox(Hwnd(), kEinstellungNichtGespeichert);
+}
+
+clsSyncLauf::Ereignisse frmSynchronizer::LaufEreignisse(const platform::Runs::Ticket& lauf) {
+    // The events come only while the run's Ausfuehren runs, inside the
+    // ticket's scope. A copy made right after a cancel is counted (from zero)
+    // and shown, unless a newer run was started meanwhile.
+    return {[this, &lauf](const std::string& t) {
+                if (lauf.Current()) lauf_Status(t);
+            },
+            [this, &lauf](const SyncZaehler& z) {
+                if (lauf.Latest()) lauf_ZaehlerGeaendert(z);
+            },
+            [this, &lauf](const std::string& t) {
+                if (lauf.Current()) lauf_Meldung(t);
+            },
+            [this, &lauf](const std::string& f) { return lauf.Current() && lauf_Frage(f); }};
+}
+
+void frmSynchronizer::Starten(SyncWurzeln wurzeln, platform::Runs::Ticket& lauf) {
+    const auto run = std::make_shared<clsSyncLauf>(std::move(wurzeln), Hwnd());
+    run->Verbinden(LaufEreignisse(lauf));
+    lauf_ = run;
+    const bool fertig = run->Ausfuehren(lauf);
+    if (!lauf.Current()) return;
+    lauf.End();
+    platform::ShowIdle(Hwnd(), kLaufTexte);
+    if (const std::string text = run->AusgelassenText(); fertig && !text.empty())
         platform::InfoBox(Hwnd(), text);
 }

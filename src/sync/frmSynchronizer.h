@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/Dialog.h"
 #include "platform/Handles.h"
+#include "platform/Runs.h"
 #include "sync/clsSyncLauf.h"
 
 #include <memory>
@@ -18,9 +19,7 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
 
   private:
     void Form_Load() override;
-    bool OnCommand(int id, int code) override;
-    // A run under way is cancelled before the window goes.
-    void Form_Close() override;
+    bool OnClick(int id) override;
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void cmdReferenzVerzeichnis_Click();
     void cmdZielverzeichnis_Click();
@@ -30,19 +29,27 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     void lauf_Meldung(const std::string& text);
     bool lauf_Frage(const std::string& frage);
 
+    // Stores both folders; tells when that failed (the run goes on).
+    void OrdnerSpeichern();
     // Runs the mirror between the roots to its end or its cancel; the window
     // shows only the run it started last.
-    void Starten(SyncWurzeln wurzeln);
-    // Cancels the run under way; the window is Idle.
+    void Starten(SyncWurzeln wurzeln, platform::Runs::Ticket& lauf);
+    // The run's events as the window takes them: from the run it started
+    // last, and, but for the counters, only while that run is on.
+    clsSyncLauf::Ereignisse LaufEreignisse(const platform::Runs::Ticket& lauf);
+    // Cancels the run under way; the window is idle.
     void Abbrechen();
-    void Bereit();
-    // Refuses a run: the message, then Idle.
-    void Ablehnen(const char* text);
+    // Refuses a run: the message, then idle.
+    void Ablehnen(const char* text, const platform::Runs::Ticket& lauf);
     void PickFolder(int box);
     // Shows a count in its value label (one of the four).
     void Zeige(int label, long wert);
 
-    std::shared_ptr<clsSyncLauf> lauf_; // the run started last
+    // The runs, from the click on the start button on: the ticket of one
+    // alone decides whether it goes on (a second click or the window's end
+    // cancels it, and with it its mirror run and walk).
+    platform::Runs laeufe;
+    std::shared_ptr<clsSyncLauf> lauf_; // the mirror run started last
     // What the four value labels show, in the order of their IDs (every other
     // ID, from IDC_SYNC_LBLKOPIERTEDATEIEN).
     long lngAngezeigt[4] = {0, 0, 0, 0};
