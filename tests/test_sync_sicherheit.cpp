@@ -299,3 +299,31 @@ TEST_F(SyncSafety, AFolderWithAFolderThatCannotBeListedIsNotDeletedWhole) {
     EXPECT_EQ(Counters(), (V{"0", "1", "0", "0"}));
     EXPECT_TRUE(Idle());
 }
+
+TEST_F(SyncSafety, AReferenceThatGoesAwayStopsTheDeletionEntryByEntry) {
+    // The target folder cannot go whole (a folder in it can no longer be
+    // listed), and the reference goes away right then: nothing of the rest
+    // of it is deleted either.
+    const std::string reference = ref / "Musik";
+    WriteFile(reference + "\\a.mp3", "a");
+    WriteFile(ziel / "a.mp3", "a");
+    SetWriteTime(ziel / "a.mp3", WriteTime(reference + "\\a.mp3"));
+    WriteFile(ziel / "Alt\\y.mp3", "y");
+    WriteFile(ziel / "Alt\\Tief\\x.mp3", "x");
+    const std::string tief = platform::CaseTable().Upper(ziel / "Alt\\Tief\\");
+    const std::string moved = ref.Path() + "_weg";
+    bool weg = false;
+    platform::SetListingRefusalForTests([&](const std::string& folder) {
+        if (platform::CaseTable().Upper(folder) != tief || !W() || W()->Modus() != 2) return false;
+        if (!weg) weg = MoveFileA(ref.Path().c_str(), moved.c_str()) != FALSE;
+        return true;
+    });
+    const V before = Tree(ziel.Path());
+    Run(reference, ziel.Path());
+    platform::SetListingRefusalForTests(nullptr);
+    if (weg) MoveFileA(moved.c_str(), ref.Path().c_str());
+    ASSERT_TRUE(weg);
+    EXPECT_EQ(Tree(ziel.Path()), before);
+    EXPECT_EQ(boxes.Texts(), V{kRefFehlt});
+    EXPECT_TRUE(Idle());
+}
