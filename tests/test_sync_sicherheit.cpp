@@ -8,6 +8,8 @@
 #include "sync/frmSynchronizer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 using namespace kwtest;
 using V = std::vector<std::string>;
@@ -298,4 +300,117 @@ TEST_F(SyncSafety, AFolderWithAFolderThatCannotBeListedIsNotDeletedWhole) {
     EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Alt\\", "Alt\\Tief\\", "Alt\\Tief\\x.mp3"}));
     EXPECT_EQ(Counters(), (V{"0", "1", "0", "0"}));
     EXPECT_TRUE(Idle());
+}
+
+TEST_F(SyncSafety, AReferenceThatGoesAwayStopsTheDeletionEntryByEntry) {
+    // The target folder cannot go whole (a folder in it can no longer be
+    // listed), and the reference goes away right then: nothing of the rest
+    // of it is deleted either.
+    const std::string reference = ref / "Musik";
+    WriteFile(reference + "\\a.mp3", "a");
+    WriteFile(ziel / "a.mp3", "a");
+    SetWriteTime(ziel / "a.mp3", WriteTime(reference + "\\a.mp3"));
+    WriteFile(ziel / "Alt\\y.mp3", "y");
+    WriteFile(ziel / "Alt\\Tief\\x.mp3", "x");
+    const std::string tief = platform::CaseTable().Upper(ziel / "Alt\\Tief\\");
+    const std::string moved = ref.Path() + "_weg";
+    bool weg = false;
+    platform::SetListingRefusalForTests([&](const std::string& folder) {
+        if (platform::CaseTable().Upper(folder) != tief || !W() || W()->Modus() != 2) return false;
+        if (!weg) weg = MoveFileA(ref.Path().c_str(), moved.c_str()) != FALSE;
+        return true;
+    });
+    const V before = Tree(ziel.Path());
+    Run(reference, ziel.Path());
+    platform::SetListingRefusalForTests(nullptr);
+    if (weg) MoveFileA(moved.c_str(), ref.Path().c_str());
+    ASSERT_TRUE(weg);
+    EXPECT_EQ(Tree(ziel.Path()), before);
+    EXPECT_EQ(boxes.Texts(), V{kRefFehlt});
+    EXPECT_TRUE(Idle());
+}
+
+namespace {
+// A large file of a pattern that no block repeats, written block by block.
+void WriteLarge(const std::string& path, unsigned blocks) {
+    platform::FileHandle f(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(f.valid());
+    std::vector<unsigned> block(262144); // 1 MB
+    for (unsigned b = 0; b < blocks; ++b) {
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = b * 2654435761u + static_cast<unsigned>(i);
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(f.get(), block.data(), 1048576, &written, nullptr));
+    }
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    platform::FileHandle fa(
+        CreateFileA(a.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    platform::FileHandle fb(
+        CreateFileA(b.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!fa.valid() || !fb.valid()) return false;
+    std::vector<char> x(1048576), y(1048576);
+    for (;;) {
+        DWORD nx = 0, ny = 0;
+        if (!ReadFile(fa.get(), x.data(), 1048576, &nx, nullptr) ||
+            !ReadFile(fb.get(), y.data(), 1048576, &ny, nullptr) || nx != ny)
+            return false;
+        if (nx == 0) return true;
+        if (std::memcmp(x.data(), y.data(), nx) != 0) return false;
+    }
+}
+
+long long SizeOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d)) return -1;
+    return (static_cast<long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+}
+
+const char kKindRoots[] = "KLINGWERK_ABSTURZ";
+} // namespace
+
+// Not a test of its own: the run that the next test kills part-way.
+TEST_F(SyncSafety, CrashChild) {
+    const char* roots = std::getenv(kKindRoots);
+    if (!roots) GTEST_SKIP() << "only as the child of the crash test";
+    const std::string both = roots;
+    const size_t bar = both.find('|');
+    Run(both.substr(0, bar), both.substr(bar + 1));
+}
+
+TEST_F(SyncSafety, ACopyCutOffByACrashIsMadeWholeByTheNextRun) {
+    constexpr unsigned kMb = 160;
+    WriteLarge(ref / "gross.mp3", kMb);
+    const std::string temp = ziel / "gross.mp3.klingwerk-neu";
+    char self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    std::string line = std::string("\"") + self + "\" --gtest_filter=SyncSafety.CrashChild";
+    SetEnvironmentVariableA(kKindRoots, (ref.Path() + "|" + ziel.Path()).c_str());
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &si, &pi);
+    SetEnvironmentVariableA(kKindRoots, nullptr);
+    ASSERT_TRUE(started);
+    platform::KernelHandle process(pi.hProcess), thread(pi.hThread);
+    // Killed once the temporary has grown, well before it is whole.
+    bool cut = false;
+    for (int i = 0; i < 6000 && !cut; ++i) {
+        if (WaitForSingleObject(process.get(), 10) == WAIT_OBJECT_0) break;
+        const long long size = SizeOf(temp);
+        cut = size > 0 && size < kMb * 1048576ll / 2 && TerminateProcess(process.get(), 1);
+    }
+    WaitForSingleObject(process.get(), 30000);
+    ASSERT_TRUE(cut) << "the child ended or never copied";
+    EXPECT_FALSE(FileExists(ziel / "gross.mp3")) << "a cut copy under the real name";
+
+    Run(ref.Path(), ziel.Path());
+    EXPECT_TRUE(SameBytes(ref / "gross.mp3", ziel / "gross.mp3"));
+    EXPECT_EQ(Tree(ziel.Path()), V{"gross.mp3"}) << "no temporary left";
+    Run(ref.Path(), ziel.Path());
+    EXPECT_EQ(Counters(), kNull);
+    EXPECT_EQ(Tree(ziel.Path()), V{"gross.mp3"});
 }

@@ -543,11 +543,13 @@ void clsSyncLauf::OrdnerLoeschen(const std::string& ordner) {
     if (GanzLoeschbar(ordner)) ShellDeleteFolder(ordner, nullptr);
     if (EintragAbfragen(ordner).art == SyncEintrag::Fehlt)
         return Zaehlen(zaehler_.geloeschteOrdner);
-    // What is left goes entry by entry; what cannot go is named.
+    // What is left goes entry by entry; what cannot go is named. The
+    // reference may have gone since the last deletion.
     platform::FolderListing listing(ordner);
     platform::ListedEntry e;
-    while (listing.Next(e)) {
+    while (Laeuft() && listing.Next(e)) {
         if (e.name.empty() || e.name == "." || e.name == "..") continue;
+        if (const char* grund = ReferenzVerloren()) return Beenden(grund);
         const std::string pfad = ordner + e.name;
         if (e.IsLink() || referenz_.Ist(pfad))
             Auslassen(pfad);
@@ -556,7 +558,7 @@ void clsSyncLauf::OrdnerLoeschen(const std::string& ordner) {
         else
             DateiLoeschen(pfad);
     }
-    if (RemoveDirectoryA(ordner.c_str())) Zaehlen(zaehler_.geloeschteOrdner);
+    if (Laeuft() && RemoveDirectoryA(ordner.c_str())) Zaehlen(zaehler_.geloeschteOrdner);
 }
 
 void clsSyncLauf::DateiAufraeumen(const std::string& pfad) {
