@@ -76,7 +76,7 @@ struct Count {
 
 // The baseline: the same listing calls, nothing else (optionally one
 // DoEvents per entry, the walk's fixed point).
-enum class Punkt { Keiner, DoEvents, NurPeekMessage };
+enum class Point { NoPoint, DoEvents, PeekMessageOnly };
 
 void PeekAll() {
     MSG msg;
@@ -84,18 +84,18 @@ void PeekAll() {
         platform::DispatchOne(msg);
 }
 
-void BareWalk(const std::string& folder, Count& c, Punkt punkt) {
+void BareWalk(const std::string& folder, Count& c, Point point) {
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return;
     do {
-        if (punkt == Punkt::DoEvents) platform::DoEvents();
-        if (punkt == Punkt::NurPeekMessage) PeekAll();
+        if (point == Point::DoEvents) platform::DoEvents();
+        if (point == Point::PeekMessageOnly) PeekAll();
         ++c.entries;
         std::string name(fd.cFileName, strnlen(fd.cFileName, sizeof fd.cFileName));
         if (name == "." || name == "..") continue;
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            BareWalk(folder + name + "\\", c, punkt);
+            BareWalk(folder + name + "\\", c, point);
         else if (Matches(name))
             ++c.finds;
     } while (FindNextFileA(h, &fd));
@@ -149,15 +149,15 @@ long CountLines(const std::string& path) {
 }
 
 // clsSuche alone, its finds counted.
-double SucheWalk(const std::string& tree, long& finds) {
-    auto suche = clsSuche::Neu();
-    clsSucheRef ref;
-    ref.Set(suche, {[&](const std::string&, const std::string&) { ++finds; }, nullptr});
-    suche->strSuchmuster = "*.MP3;*.M3U";
-    suche->bolIncludeSubDirs = true;
+double WalkWithClsSuche(const std::string& tree, long& finds) {
+    auto walker = clsSuche::New();
+    clsSucheReference ref;
+    ref.Set(walker, {[&](const std::string&, const std::string&) { ++finds; }, nullptr});
+    walker->strSuchmuster = "*.MP3;*.M3U";
+    walker->bolIncludeSubDirs = true;
     std::string folder = tree;
     const double t = Now();
-    suche->Suchen(folder);
+    walker->Suchen(folder);
     return Now() - t;
 }
 
@@ -241,25 +241,25 @@ int main(int argc, char** argv) {
     const double perCall = (Now() - t) / kCalls;
 
     Count warm;
-    BareWalk(tree + "\\", warm, Punkt::Keiner); // warm the cache
-    double bare = 1e9, bareEvents = 1e9, barePeek = 1e9, build = 1e9, suche = 1e9;
-    long sucheFinds = 0;
+    BareWalk(tree + "\\", warm, Point::NoPoint); // warm the cache
+    double bare = 1e9, bareEvents = 1e9, barePeek = 1e9, build = 1e9, walker = 1e9;
+    long walkerFinds = 0;
     Count c;
     for (int r = 0; r < kRounds; ++r) {
         c = Count{};
         t = Now();
-        BareWalk(tree + "\\", c, Punkt::Keiner);
+        BareWalk(tree + "\\", c, Point::NoPoint);
         bare = std::min(bare, Now() - t);
         Count e;
         t = Now();
-        BareWalk(tree + "\\", e, Punkt::DoEvents);
+        BareWalk(tree + "\\", e, Point::DoEvents);
         bareEvents = std::min(bareEvents, Now() - t);
         Count p;
         t = Now();
-        BareWalk(tree + "\\", p, Punkt::NurPeekMessage);
+        BareWalk(tree + "\\", p, Point::PeekMessageOnly);
         barePeek = std::min(barePeek, Now() - t);
-        sucheFinds = 0;
-        suche = std::min(suche, SucheWalk(tree, sucheFinds));
+        walkerFinds = 0;
+        walker = std::min(walker, WalkWithClsSuche(tree, walkerFinds));
         build = std::min(build, IndexBuild(tree));
     }
     const double perCallShown = DoEventsCost();
@@ -273,8 +273,8 @@ int main(int argc, char** argv) {
                 bareEvents / bare);
     std::printf("the same walk with a bare PeekMessageA loop:  %.3f s  (%.2fx)\n", barePeek,
                 barePeek / bare);
-    std::printf("clsSuche walk, finds only counted:         %.3f s  (%.2fx, %ld finds)\n", suche,
-                suche / bare, sucheFinds);
+    std::printf("clsSuche walk, finds only counted:         %.3f s  (%.2fx, %ld finds)\n", walker,
+                walker / bare, walkerFinds);
     std::printf("DoEvents with the index window open: %.1f us per call\n", perCallShown * 1e6);
     std::printf("frmIndex build (walk, sorted list, write):   %.3f s\n", build);
     std::printf("ratio build / bare walk: %.2fx (goal <= 1.2x)\n", build / bare);

@@ -118,11 +118,11 @@ double ShellCopyLoop(const std::string& from, const std::string& to,
     return Seconds(t0);
 }
 
-double SucheWalk(const std::string& a, const std::string& b) {
+double WalkWithClsSuche(const std::string& a, const std::string& b) {
     auto t0 = std::chrono::steady_clock::now();
     size_t n = 0;
-    clsSucheRef cSuche;
-    cSuche.Set(clsSuche::Neu(), {[&](const std::string&, const std::string&) { ++n; },
+    clsSucheReference cSuche;
+    cSuche.Set(clsSuche::New(), {[&](const std::string&, const std::string&) { ++n; },
                                  [&](const std::string&) { ++n; }});
     cSuche->strSuchmuster.assign(1, '*');
     cSuche->bolIncludeSubDirs = true;
@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     RemoveTree(base);
     CreateDirectoryA(base.c_str(), nullptr);
     platform::SetProgramFolderForTests(base); // its settings land here
-    const std::string ref = base + "\\referenz", ziel = base + "\\ziel", kopie = base + "\\kopie";
+    const std::string ref = base + "\\referenz", dest = base + "\\ziel",
+                      copyPath = base + "\\kopie";
     std::printf("generating %d files in %d folders ...\n", kFolders * kFilesPerFolder, kFolders);
     const std::vector<std::string> files = MakeReference(ref);
 
@@ -166,20 +167,20 @@ int main(int argc, char** argv) {
     frmSynchronizer* w = App::Get().Synchronizer();
     if (!w) return 1;
     SetWindowTextA(w->Item(IDC_SYNC_TXTREFERENZVERZEICHNIS), ref.c_str());
-    SetWindowTextA(w->Item(IDC_SYNC_TXTZIELVERZEICHNIS), ziel.c_str());
+    SetWindowTextA(w->Item(IDC_SYNC_TXTZIELVERZEICHNIS), dest.c_str());
 
-    std::vector<double> copyBase, firstRun, walkBase, idleRun, shellBase, sucheBase;
+    std::vector<double> copyBase, firstRun, walkBase, idleRun, shellBase, walkerBase;
     for (int round = 0; round < rounds; ++round) {
-        copyBase.push_back(CopyLoop(ref, kopie, files));
-        shellBase.push_back(ShellCopyLoop(ref, kopie, files));
-        RemoveTree(ziel);
-        CreateDirectoryA(ziel.c_str(), nullptr);
+        copyBase.push_back(CopyLoop(ref, copyPath, files));
+        shellBase.push_back(ShellCopyLoop(ref, copyPath, files));
+        RemoveTree(dest);
+        CreateDirectoryA(dest.c_str(), nullptr);
         firstRun.push_back(SyncRun(*w));
         if (Text(w->Item(IDC_SYNC_LBLKOPIERTEDATEIEN)) != std::to_string(files.size()))
             std::printf("first run copied %s files\n",
                         Text(w->Item(IDC_SYNC_LBLKOPIERTEDATEIEN)).c_str());
-        walkBase.push_back(BareWalk(ref, ziel));
-        sucheBase.push_back(SucheWalk(ref, ziel));
+        walkBase.push_back(BareWalk(ref, dest));
+        walkerBase.push_back(WalkWithClsSuche(ref, dest));
         idleRun.push_back(SyncRun(*w));
         if (Text(w->Item(IDC_SYNC_LBLKOPIERTEDATEIEN)) != "0" ||
             Text(w->Item(IDC_SYNC_LBLUPDATEDFILES)) != "0")
@@ -196,8 +197,8 @@ int main(int argc, char** argv) {
                 best(idleRun), best(walkBase), best(idleRun) / best(walkBase));
     std::printf("of which: ShellCopyFile loop %.3f s (%.2f x CopyFileA); clsSuche walk of both "
                 "%.3f s (%.2f x bare walk)\n",
-                best(shellBase), best(shellBase) / best(copyBase), best(sucheBase),
-                best(sucheBase) / best(walkBase));
+                best(shellBase), best(shellBase) / best(copyBase), best(walkerBase),
+                best(walkerBase) / best(walkBase));
     std::fflush(stdout);
     App::Get().CloseAllForTests();
     RemoveTree(base);

@@ -20,7 +20,7 @@ foreach(layer ${layers})
   file(GLOB files "${SRC}/${layer}/*.cpp" "${SRC}/${layer}/*.h")
   foreach(file ${files})
     get_filename_component(name "${file}" NAME_WE)
-    string(REGEX REPLACE "_.*$" "" form "${name}") # frmMain_Suche belongs to frmMain
+    string(REGEX REPLACE "_.*$" "" form "${name}") # frmMain_Search belongs to frmMain
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" included "${line}")

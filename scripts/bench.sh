@@ -1,6 +1,6 @@
 #!/bin/bash
 # Builds everything and runs the benchmarks under Wine and a private Xvfb:
-#   scripts/bench.sh [suche|index|sync|all]   (default: all)
+#   scripts/bench.sh [search|index|sync|all]   (default: all)
 # The data is made once in the build folder and kept for later runs:
 # build/bench-data (a 1,000,000-line index and 100,000 small files),
 # build/bench-index-tree (100,000 empty files in 5,000 folders) and
@@ -19,10 +19,10 @@ trap 'wineserver -k 2>/dev/null || true; stop_xvfb' EXIT
 wine_warm_up
 echo "== benchmarks (DISPLAY=$DISPLAY)"
 
-if [ "$what" = all ] || [ "$what" = suche ]; then
+if [ "$what" = all ] || [ "$what" = search ]; then
     mkdir -p "$BUILD/bench-data"
     echo "-- count and index search"
-    wine "$BUILD/bin/bench_suche.exe" "$(winepath -w "$BUILD/bench-data")" | sed -u 's/\r$//'
+    wine "$BUILD/bin/bench_search.exe" "$(winepath -w "$BUILD/bench-data")" | sed -u 's/\r$//'
 fi
 if [ "$what" = all ] || [ "$what" = index ]; then
     echo "-- index build"

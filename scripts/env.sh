@@ -78,7 +78,7 @@ stop_xvfb() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""; }
 # A drive V: of one megabyte on a tmpfs of its own, for the tests of a full
 # disk. Mounting needs root, as the test command has; without it those tests
 # are skipped. prefix-setup.sh maps the folder as V:.
-SMALL_DRIVE="$BUILD/kleine-platte"
+SMALL_DRIVE="$BUILD/small-disk"
 mount_small_drive() {
     mkdir -p "$SMALL_DRIVE"
     mountpoint -q "$SMALL_DRIVE" && return 0

@@ -12,7 +12,7 @@ sync_drives_new=""
 build="$(cd "$WINEPREFIX/.." && pwd)"
 for d in s y n v w; do
     folder="$build/syncdrive-$d"
-    [ "$d" = v ] && folder="$build/kleine-platte"
+    [ "$d" = v ] && folder="$build/small-disk"
     # W: stands for a folder inside N:'s, as a drive letter made by subst does.
     [ "$d" = w ] && folder="$build/syncdrive-n/Innen"
     mkdir -p "$folder"

@@ -1,6 +1,6 @@
 #include "App.h"
 
-#include "app/Abfrage.h"
+#include "app/Query.h"
 #include "app/frmMain.h"
 #include "dialogs/frmListe.h"
 #include "dialogs/frmPfad.h"
@@ -31,37 +31,37 @@ HWND App::Owner() {
 
 void App::StartMain() {
     main_ = platform::MakeForm<frmMain>();
-    main_->Verbinden({[this](int befehl) { main_FensterGewaehlt(befehl); }});
+    main_->Wire({[this](int command) { main_WindowChosen(command); }});
     main_->Load(Owner());
     main_->Show();
 }
 
-void App::main_FensterGewaehlt(int befehl) {
-    switch (befehl) {
+void App::main_WindowChosen(int command) {
+    switch (command) {
     case IDM_DATEI_INDEXERSTELLEN:
         ShowIndex();
         break;
     case IDM_DATEI_LISTEANZEIGEN:
-        ShowListe();
+        ShowListWindow();
         break;
     case IDM_DATEI_SYNCHRONIZER:
         ShowSynchronizer();
         break;
     case IDM_DATEI_OPTIONEN:
-        ShowPfad();
+        ShowPathWindow();
         break;
     default:
         break;
     }
 }
 
-void App::index_ErstellenBeendet() {
+void App::index_BuildFinished() {
     // The main window shows the counts of the index as it is now.
     if (frmMain* m = Main(); m && m->Hwnd()) m->CountMP3s();
 }
 
-void App::liste_KeinIndex() {
-    if (frmMain* m = Main(); m && m->Hwnd()) m->SetSuchbegriffCaption(SuchbegriffCaption(0, 0));
+void App::list_NoIndex() {
+    if (frmMain* m = Main(); m && m->Hwnd()) m->SetSearchTextCaption(SearchTextCaption(0, 0));
 }
 
 int App::Run() {
@@ -86,36 +86,36 @@ void App::ShowForm(std::shared_ptr<T>& slot, Connect connect) {
 }
 
 void App::ShowIndex() {
-    ShowForm(index_, [this](frmIndex& f) { f.Verbinden({[this] { index_ErstellenBeendet(); }}); });
+    ShowForm(index_, [this](frmIndex& f) { f.Wire({[this] { index_BuildFinished(); }}); });
 }
-void App::ShowListe() {
-    ShowForm(liste_, [this](frmListe& f) { f.Verbinden({[this] { liste_KeinIndex(); }}); });
+void App::ShowListWindow() {
+    ShowForm(list_, [this](frmListe& f) { f.Wire({[this] { list_NoIndex(); }}); });
 }
 void App::ShowSynchronizer() {
     ShowForm(sync_, [](frmSynchronizer&) {});
 }
-void App::ShowPfad() {
-    ShowForm(pfad_, [](frmPfad&) {});
+void App::ShowPathWindow() {
+    ShowForm(path_, [](frmPfad&) {});
 }
 
 frmIndex* App::Index() const {
     return OpenOrNull(index_);
 }
-frmListe* App::Liste() const {
-    return OpenOrNull(liste_);
+frmListe* App::ListWindow() const {
+    return OpenOrNull(list_);
 }
 frmSynchronizer* App::Synchronizer() const {
     return OpenOrNull(sync_);
 }
-frmPfad* App::Pfad() const {
-    return OpenOrNull(pfad_);
+frmPfad* App::PathWindow() const {
+    return OpenOrNull(path_);
 }
 
 void App::CloseAllForTests() {
     index_.reset();
-    liste_.reset();
+    list_.reset();
     sync_.reset();
-    pfad_.reset();
+    path_.reset();
     main_.reset();
     if (owner_) DestroyWindow(owner_);
     owner_ = nullptr;

@@ -26,15 +26,15 @@ class App {
     // Show a form: create and load it when it is not open, otherwise show the
     // open one again.
     void ShowIndex();
-    void ShowListe();
+    void ShowListWindow();
     void ShowSynchronizer();
-    void ShowPfad();
+    void ShowPathWindow();
 
     // The open forms, or nullptr.
     frmIndex* Index() const;
-    frmListe* Liste() const;
+    frmListe* ListWindow() const;
     frmSynchronizer* Synchronizer() const;
-    frmPfad* Pfad() const;
+    frmPfad* PathWindow() const;
 
     // Tests: destroy every window, so that the next test starts afresh.
     void CloseAllForTests();
@@ -43,14 +43,14 @@ class App {
     App() = default;
     template <typename T, typename Connect>
     void ShowForm(std::shared_ptr<T>& slot, Connect connect);
-    void main_FensterGewaehlt(int befehl);
-    void index_ErstellenBeendet();
-    void liste_KeinIndex();
+    void main_WindowChosen(int command);
+    void index_BuildFinished();
+    void list_NoIndex();
 
     HWND owner_ = nullptr;
     std::shared_ptr<frmMain> main_;
     std::shared_ptr<frmIndex> index_;
-    std::shared_ptr<frmListe> liste_;
+    std::shared_ptr<frmListe> list_;
     std::shared_ptr<frmSynchronizer> sync_;
-    std::shared_ptr<frmPfad> pfad_;
+    std::shared_ptr<frmPfad> path_;
 };

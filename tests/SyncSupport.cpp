@@ -111,7 +111,7 @@ std::vector<std::string> SyncTest::Counters() const {
 }
 
 bool SyncTest::Idle() const {
-    return W() && W()->Modus() == 0 && Text(Item(IDC_SYNC_LBLSTATUS)) == "Bereit" &&
+    return W() && W()->Mode() == 0 && Text(Item(IDC_SYNC_LBLSTATUS)) == "Bereit" &&
            Text(Item(IDC_SYNC_CMDSTART)) == "Synchronisieren";
 }
 

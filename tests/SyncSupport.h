@@ -34,10 +34,10 @@ class SyncTest : public AppTest {
     // Kopierte, Gelöschte Dateien, Aktualisierte, Gelöschte Verzeichnise.
     std::vector<std::string> Counters() const;
     bool Idle() const;
-    // A run that mirrors ref into ziel from the boxes, to the end.
+    // A run that mirrors ref into dest from the boxes, to the end.
     void Run(const std::string& reference, const std::string& target) const;
 
-    TempDir ref, ziel;
+    TempDir ref, dest;
 };
 
 } // namespace kwtest

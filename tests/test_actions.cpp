@@ -20,7 +20,7 @@ const char kIndex[] = "C:\\Musik\\Liste.m3u\r\n"
                       "C:\\Musik\\Rock\\Eins.mp3\r\n"
                       "D:\\Meine Musik\\Ärger über Öl\\Zwei Lieder.mp3\r\n"
                       "C:\\Musik\\Drei.mp3\r\n";
-const std::vector<std::string> kPfade = {"C:\\Musik\\Liste.m3u", "", "C:\\Musik\\Rock\\Eins.mp3",
+const std::vector<std::string> kPaths = {"C:\\Musik\\Liste.m3u", "", "C:\\Musik\\Rock\\Eins.mp3",
                                          "D:\\Meine Musik\\Ärger über Öl\\Zwei Lieder.mp3",
                                          "C:\\Musik\\Drei.mp3"};
 
@@ -42,8 +42,8 @@ class ResultActions : public AppTest {
         m = App::Get().Main();
         SetWindowTextA(m->Item(IDC_MAIN_TXTSUCHBEGRIFF), ":");
         Click(m->Item(IDC_MAIN_CMDSUCHEN));
-        ASSERT_EQ(ListRows(List()).size(), kPfade.size());
-        ASSERT_EQ(m->Pfade(), kPfade);
+        ASSERT_EQ(ListRows(List()).size(), kPaths.size());
+        ASSERT_EQ(m->Paths(), kPaths);
     }
     HWND List() const { return m->Item(IDC_MAIN_LSTSUCHERGEBNISSE); }
     void Select(std::initializer_list<int> rows) {
@@ -263,7 +263,7 @@ TEST_F(DragOut, TheFirstRequestTakesTheSelectedFilesLaterOnesGetTheSameList) {
     Select({0, 1, 3});
     IDataObject* data = m->lstSuchergebnisse_DragData();
     EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 3})); // nothing is taken before a request
-    const std::vector<std::string> expected = {kPfade[0], kPfade[3]};
+    const std::vector<std::string> expected = {kPaths[0], kPaths[3]};
     EXPECT_EQ(FilesOf(data), expected);
     EXPECT_EQ(Selected(), std::vector<int>{1}); // the blank row is not handed on
 
@@ -416,7 +416,7 @@ TEST_F(DragOutForReal, ADropHandsOnTheSelectedFiles) {
     PressAndMove(3, 40); // the press selects row 3 as well
     EXPECT_EQ(target.target.drops, 1);
     EXPECT_EQ(target.target.allowed, static_cast<DWORD>(DROPEFFECT_COPY | DROPEFFECT_MOVE));
-    EXPECT_EQ(target.target.files, (std::vector<std::string>{kPfade[0], kPfade[3]}));
+    EXPECT_EQ(target.target.files, (std::vector<std::string>{kPaths[0], kPaths[3]}));
     EXPECT_EQ(Selected(), std::vector<int>{1});
 }
 
@@ -467,7 +467,7 @@ TEST_F(DragOutForReal, TheRightAndTheMiddleButtonDragAsWell) {
                 EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 3}));
             } else {
                 EXPECT_EQ(target.target.drops, 1);
-                EXPECT_EQ(target.target.files, (std::vector<std::string>{kPfade[0], kPfade[3]}));
+                EXPECT_EQ(target.target.files, (std::vector<std::string>{kPaths[0], kPaths[3]}));
                 EXPECT_EQ(Selected(), std::vector<int>{1});
             }
         }

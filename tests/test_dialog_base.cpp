@@ -185,7 +185,7 @@ TEST(ReplacedProc, GivesTheProcedureBackWhicheverGoesFirst) {
 // Rows in and out: the order, texts in the code page, empty and long rows,
 // and rows that are not there.
 TEST(ListBox, RowsComeBackAsTheyWentIn) {
-    const std::string lang(2000, 'x');
+    const std::string longName(2000, 'x');
     struct Case {
         const char* name;
         DWORD style;
@@ -194,8 +194,8 @@ TEST(ListBox, RowsComeBackAsTheyWentIn) {
     } cases[] = {
         {"in order",
          0,
-         {"b", "Grönemeyer – Männer.mp3", "", lang},
-         {"b", "Grönemeyer – Männer.mp3", "", lang}},
+         {"b", "Grönemeyer – Männer.mp3", "", longName},
+         {"b", "Grönemeyer – Männer.mp3", "", longName}},
         {"sorted", LBS_SORT, {"b", "a", "c"}, {"a", "b", "c"}},
         {"empty", 0, {}, {}},
     };

@@ -132,8 +132,8 @@ TEST_F(CommonDialogs, APathOf254CharactersFitsOneMoreDoesNot) {
 class PlayerOptions : public AppTest {
   protected:
     frmPfad* Open() {
-        App::Get().ShowPfad();
-        frmPfad* f = App::Get().Pfad();
+        App::Get().ShowPathWindow();
+        frmPfad* f = App::Get().PathWindow();
         EXPECT_NE(f, nullptr);
         return f;
     }
@@ -177,7 +177,7 @@ TEST_F(PlayerOptions, OkStoresTheFieldUnchanged) {
         frmPfad* f = Open();
         SetWindowTextA(Field(f), text);
         Click(f->Item(IDC_PFAD_CMDOK));
-        EXPECT_EQ(App::Get().Pfad(), nullptr);
+        EXPECT_EQ(App::Get().PathWindow(), nullptr);
         EXPECT_EQ(ReadSetting(SettingPlayer), text);
     }
 }
@@ -187,7 +187,7 @@ TEST_F(PlayerOptions, EnterInTheFieldRunsOk) {
     SetFocus(Field(f));
     SetWindowTextA(Field(f), "C:\\Winamp\\winamp.exe");
     PressKey(Field(f), VK_RETURN);
-    EXPECT_EQ(App::Get().Pfad(), nullptr);
+    EXPECT_EQ(App::Get().PathWindow(), nullptr);
     EXPECT_EQ(ReadSetting(SettingPlayer), "C:\\Winamp\\winamp.exe");
 }
 
@@ -211,7 +211,7 @@ TEST_F(PlayerOptions, CancelEscAndTheCloseBoxStoreNothing) {
             SendMessageA(f->Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         }
-        EXPECT_EQ(App::Get().Pfad(), nullptr);
+        EXPECT_EQ(App::Get().PathWindow(), nullptr);
         EXPECT_EQ(Ini(), before);
     }
 }
@@ -278,7 +278,7 @@ TEST_F(PlayerOptions, AfterAPickTheFocusIsOnTheFieldAndEnterRunsOk) {
     }
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == Field(f); }));
     PressKey(GetFocus(), VK_RETURN);
-    EXPECT_EQ(App::Get().Pfad(), nullptr) << "Enter ran Ok, not the picker again";
+    EXPECT_EQ(App::Get().PathWindow(), nullptr) << "Enter ran Ok, not the picker again";
     EXPECT_EQ(ReadSetting(SettingPlayer), exe);
 }
 
@@ -286,9 +286,9 @@ TEST_F(PlayerOptions, AfterAPickTheFocusIsOnTheFieldAndEnterRunsOk) {
 // the same), and for a list without a text of its own the label before it.
 TEST_F(PlayerOptions, ScreenReadersCanTellTheControlsApart) {
     App::Get().ShowSynchronizer();
-    App::Get().ShowPfad();
+    App::Get().ShowPathWindow();
     WriteIndex("C:\\a.mp3\r\n");
-    App::Get().ShowListe();
+    App::Get().ShowListWindow();
     HWND sync = App::Get().Synchronizer()->Hwnd();
     const struct {
         HWND button;
@@ -296,7 +296,7 @@ TEST_F(PlayerOptions, ScreenReadersCanTellTheControlsApart) {
     } buttons[] = {
         {GetDlgItem(sync, IDC_SYNC_CMDREFERENZVERZEICHNIS), "Referenz-Verzeichnis durchsuchen…"},
         {GetDlgItem(sync, IDC_SYNC_CMDZIELVERZEICHNIS), "Ziel-Verzeichnis durchsuchen…"},
-        {App::Get().Pfad()->Item(IDC_PFAD_CMDMP3PLAYER), "Durchsuchen…"},
+        {App::Get().PathWindow()->Item(IDC_PFAD_CMDMP3PLAYER), "Durchsuchen…"},
     };
     for (const auto& b : buttons) {
         EXPECT_EQ(Text(b.button), b.name);
@@ -304,7 +304,7 @@ TEST_F(PlayerOptions, ScreenReadersCanTellTheControlsApart) {
         EXPECT_NE(SendMessageA(b.button, BM_GETIMAGE, IMAGE_ICON, 0), 0) << b.name;
     }
 
-    frmListe* l = App::Get().Liste();
+    frmListe* l = App::Get().ListWindow();
     HWND list = l->Item(IDC_LISTE_LSTLISTE);
     HWND label = GetWindow(list, GW_HWNDPREV);
     ASSERT_NE(label, nullptr);
@@ -417,7 +417,7 @@ TEST_F(PlayerOptions, OkStoresIntoAFileOfEveryEncodingAndKeepsIt) {
         SetWindowTextA(Field(f), typed.c_str());
         Click(f->Item(IDC_PFAD_CMDOK));
         EXPECT_TRUE(boxes.calls.empty());
-        EXPECT_EQ(App::Get().Pfad(), nullptr);
+        EXPECT_EQ(App::Get().PathWindow(), nullptr);
         EXPECT_EQ(ReadSetting(SettingPlayer), typed);
         EXPECT_EQ(ReadSetting(SettingTarget), "D:\\Zielordner ä");
         const std::string text = Decoded(Ini(), c.e);
@@ -438,7 +438,7 @@ TEST_F(PlayerOptions, AKeyWrittenTwiceCountsByItsFirstPlace) {
     SetWindowTextA(Field(f), "C:\\neu.exe");
     Click(f->Item(IDC_PFAD_CMDOK));
     EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(App::Get().Pfad(), nullptr);
+    EXPECT_EQ(App::Get().PathWindow(), nullptr);
     EXPECT_EQ(ReadSetting(SettingPlayer), "C:\\neu.exe");
     EXPECT_EQ(Ini(), "[Allgemein]\r\nWinAmpPfad=C:\\neu.exe\r\nWinAmpPfad=C:\\zweit.exe\r\n");
 }

@@ -2,7 +2,7 @@
 
 #include "App.h"
 #include "app/frmMain.h"
-#include "indexer/Funde.h"
+#include "indexer/Finds.h"
 #include "indexer/Sources.h"
 #include "indexer/frmIndex.h"
 #include "res/resource.h"
@@ -70,9 +70,9 @@ class IndexWindow : public AppTest {
     // The lines in the order the index is written in (a sorted list box's).
     static std::string SortedLines(const std::vector<std::string>& v) {
         platform::CaseTable cases;
-        std::vector<Fund> order;
+        std::vector<Find> order;
         for (const auto& e : v)
-            order.push_back(MakeFund(e));
+            order.push_back(MakeFind(e));
         SortUnique(order, cases);
         std::vector<std::string> sorted;
         for (const auto& o : order)
@@ -85,10 +85,10 @@ class IndexWindow : public AppTest {
             lines.push_back(bytes.substr(at, end - at));
         return lines;
     }
-    void Build(frmIndex* f, const std::vector<std::string>& rows, bool hinzufuegen = false) {
+    void Build(frmIndex* f, const std::vector<std::string>& rows, bool addTo = false) {
         for (const auto& r : rows)
             Check(f, RowOf(f, r));
-        if (hinzufuegen) Click(f->Item(IDC_INDEX_CHKLOESCHEN));
+        if (addTo) Click(f->Item(IDC_INDEX_CHKLOESCHEN));
         Click(f->Item(IDC_INDEX_CMDSUCHEN));
         ExpectIdle(f);
     }
@@ -309,7 +309,7 @@ TEST_F(IndexWindow, MainWindowSearchesThePreviousIndexDuringABuild) {
     SetWindowTextA(m->Item(IDC_MAIN_TXTSUCHBEGRIFF), "mp3");
     PostMessageA(m->Item(IDC_MAIN_CMDSUCHEN), BM_CLICK, 0, 0);
     Click(f->Item(IDC_INDEX_CMDSUCHEN));
-    EXPECT_EQ(m->Pfade(), (std::vector<std::string>{"Q:\\alt\\alt.mp3"}));
+    EXPECT_EQ(m->Paths(), (std::vector<std::string>{"Q:\\alt\\alt.mp3"}));
     EXPECT_EQ(ReadFile(IndexPath()), Root(0) + "neu.mp3\r\n");
 }
 
@@ -362,43 +362,44 @@ TEST_F(IndexWindow, AddingReplacesTheLinesOfTheWalkedSourcesOnly) {
 }
 
 TEST_F(IndexWindow, ASourceThatCannotBeReadIsNamedAndKeepsItsLines) {
-    const std::string musik = "\\\\SERVER\\Musik", hoer = "\\\\SERVER\\Hörbücher";
-    net.names.push_back(hoer);
+    const std::string music = "\\\\SERVER\\Musik", listen = "\\\\SERVER\\Hörbücher";
+    net.names.push_back(listen);
     WriteFile(Tree(0) / "neu.mp3", "x");
     const std::string a = Root(0);
     const std::string earlier =
-        Lines({musik + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u", hoer + "\\Kapitel 1.mp3",
-               a + "weg.mp3", "Q:\\anderswo.mp3"});
+        Lines({music + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u",
+               listen + "\\Kapitel 1.mp3", a + "weg.mp3", "Q:\\anderswo.mp3"});
     const std::string kept = "Ihre bisherigen Einträge bleiben im Index erhalten.";
     struct Case {
-        bool hinzufuegen;
+        bool addTo;
         std::vector<std::string> unreadable;
         std::vector<std::string> lines;
         std::string message;
     } cases[] = {
         {false,
-         {musik},
-         {a + "neu.mp3", musik + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u"},
-         "Diese Quelle konnte nicht gelesen werden:\r\n" + musik + "\r\n" + kept},
+         {music},
+         {a + "neu.mp3", music + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u"},
+         "Diese Quelle konnte nicht gelesen werden:\r\n" + music + "\r\n" + kept},
         {true,
-         {musik},
-         {a + "neu.mp3", musik + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u",
-          hoer + "\\Kapitel 1.mp3", "Q:\\anderswo.mp3"},
-         "Diese Quelle konnte nicht gelesen werden:\r\n" + musik + "\r\n" + kept},
+         {music},
+         {a + "neu.mp3", music + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u",
+          listen + "\\Kapitel 1.mp3", "Q:\\anderswo.mp3"},
+         "Diese Quelle konnte nicht gelesen werden:\r\n" + music + "\r\n" + kept},
         {false,
-         {musik, hoer},
-         {a + "neu.mp3", musik + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u",
-          hoer + "\\Kapitel 1.mp3"},
-         "Diese Quellen konnten nicht gelesen werden:\r\n" + musik + "\r\n" + hoer + "\r\n" + kept},
+         {music, listen},
+         {a + "neu.mp3", music + "\\alt.mp3", "\\\\server\\musik\\Rock\\Liste.m3u",
+          listen + "\\Kapitel 1.mp3"},
+         "Diese Quellen konnten nicht gelesen werden:\r\n" + music + "\r\n" + listen + "\r\n" +
+             kept},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message + (c.hinzufuegen ? " (adding)" : ""));
+        SCOPED_TRACE(c.message + (c.addTo ? " (adding)" : ""));
         WriteIndex(earlier);
         boxes.calls.clear();
         frmIndex* f = Open();
         std::vector<std::string> rows = c.unreadable;
         rows.push_back(Row(0));
-        Build(f, rows, c.hinzufuegen);
+        Build(f, rows, c.addTo);
         EXPECT_EQ(ReadFile(IndexPath()), SortedLines(c.lines));
         ASSERT_EQ(boxes.calls.size(), 1u);
         EXPECT_EQ(boxes.calls[0].text, c.message);
@@ -415,14 +416,14 @@ TEST_F(IndexWindow, ASourceThatCannotBeReadIsNamedAndKeepsItsLines) {
     HANDLE lock =
         CreateFileA(IndexPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    Build(Open(), {musik, Row(0)});
+    Build(Open(), {music, Row(0)});
     CloseHandle(lock);
     EXPECT_EQ(ReadFile(IndexPath()), earlier);
     EXPECT_EQ(
         boxes.Texts(),
         (std::vector<std::string>{
             "Der Index konnte nicht geschrieben werden.\r\nDer bisherige Index bleibt erhalten.",
-            "Diese Quelle konnte nicht gelesen werden:\r\n" + musik + "\r\n" + kept}));
+            "Diese Quelle konnte nicht gelesen werden:\r\n" + music + "\r\n" + kept}));
 }
 
 TEST_F(IndexWindow, NamesOutsideTheCodePageGiveLinesThatNameFiles) {
@@ -500,12 +501,12 @@ TEST_F(IndexWindow, FilesNoReaderCouldUseAreLeftOutAndNamedByFolder) {
 
     // A path too long for the 8-bit calls, a folder of a forbidden name, and
     // more than the message names.
-    std::string tief = Root(0);
-    while (tief.size() < MAX_PATH - 8)
-        tief += std::string(40, 't') + "\\";
-    ASSERT_TRUE(MakeLongFolders(tief.substr(0, tief.size() - 1)));
-    std::wstring wtief(tief.begin(), tief.end());
-    ASSERT_NE(CloseHandle(CreateFileW((L"\\\\?\\" + wtief + L"lang.mp3").c_str(), GENERIC_WRITE, 0,
+    std::string deep = Root(0);
+    while (deep.size() < MAX_PATH - 8)
+        deep += std::string(40, 't') + "\\";
+    ASSERT_TRUE(MakeLongFolders(deep.substr(0, deep.size() - 1)));
+    std::wstring wdeep(deep.begin(), deep.end());
+    ASSERT_NE(CloseHandle(CreateFileW((L"\\\\?\\" + wdeep + L"lang.mp3").c_str(), GENERIC_WRITE, 0,
                                       nullptr, CREATE_ALWAYS, 0, nullptr)),
               FALSE);
     ASSERT_TRUE(MakeWideFolder(Root(0), L"x:y"));
@@ -540,8 +541,8 @@ TEST_F(IndexWindow, EarlierLinesBelowAnyFolderThatCannotBeListedAreKept) {
     const std::string a = Root(0);
     const std::string earlier =
         Lines({a + "Gesperrt\\alt.mp3", a + "Gesperrt\\Tief\\alt.m3u", a + "weg.mp3"});
-    for (bool hinzufuegen : {false, true}) {
-        SCOPED_TRACE(hinzufuegen);
+    for (bool addTo : {false, true}) {
+        SCOPED_TRACE(addTo);
         WriteFile(a + "neu.mp3", "x");
         WriteFile(a + "Gesperrt\\jetzt.mp3", "x");
         WriteFile(a + "Leer\\x.mp3", "x"); // held no lines: not named
@@ -550,7 +551,7 @@ TEST_F(IndexWindow, EarlierLinesBelowAnyFolderThatCannotBeListedAreKept) {
         frmIndex* f = Open();
         // Both folders go after the walk has listed the source, before it
         // gets into them: their listings fail.
-        PointsAfterFirst([&] { Build(f, {Row(0)}, hinzufuegen); },
+        PointsAfterFirst([&] { Build(f, {Row(0)}, addTo); },
                          [&] {
                              RemoveTree(a + "Gesperrt");
                              RemoveTree(a + "Leer");
@@ -645,9 +646,9 @@ TEST(FindOrder, EqualsTheOrderOfASortedListBox) {
                                             "#1",
                                             "[a]"};
     platform::CaseTable cases;
-    std::vector<Fund> ours;
+    std::vector<Find> ours;
     for (const auto& n : names)
-        ours.push_back(MakeFund(n));
+        ours.push_back(MakeFind(n));
     SortUnique(ours, cases);
     // Every neighbour in order by the list box's own comparison.
     for (size_t i = 1; i < ours.size(); ++i)

@@ -49,20 +49,20 @@ namespace {
 // A walk with "*" over every sub-folder that records its events: "D " + path,
 // "O " + folder, "! " + a folder that could not be listed.
 struct Recorded {
-    std::shared_ptr<clsSuche> suche = clsSuche::Neu();
-    clsSucheRef ref;
+    std::shared_ptr<clsSuche> walker = clsSuche::New();
+    clsSucheReference ref;
     V events;
     Recorded() {
-        ref.Set(suche, {[this](const std::string& p, const std::string& n) {
-                            events.push_back("D " + p + n);
-                        },
-                        [this](const std::string& v) { events.push_back("O " + v); },
-                        [this](const std::string& v) { events.push_back("! " + v); }});
-        suche->strSuchmuster = std::string(1, '*'); // (not from a literal: GCC 12 warns falsely)
-        suche->bolIncludeSubDirs = true;
+        ref.Set(walker, {[this](const std::string& p, const std::string& n) {
+                             events.push_back("D " + p + n);
+                         },
+                         [this](const std::string& v) { events.push_back("O " + v); },
+                         [this](const std::string& v) { events.push_back("! " + v); }});
+        walker->strSuchmuster = std::string(1, '*'); // (not from a literal: GCC 12 warns falsely)
+        walker->bolIncludeSubDirs = true;
     }
     V Run(std::string folder) {
-        suche->Suchen(folder);
+        walker->Suchen(folder);
         V sorted = events;
         std::sort(sorted.begin(), sorted.end());
         return sorted;
@@ -119,7 +119,7 @@ TEST(Walk, LinksThatLeadBackAreNotEnteredOthersAre) {
 
     // Not following links at all: reported, not walked.
     Recorded flat;
-    flat.suche->bolFollowLinks = false;
+    flat.walker->bolFollowLinks = false;
     EXPECT_EQ(flat.Run(d.Path() + "\\Pop"),
               (V{"D " + r + "Pop\\a.mp3", "D " + r + "Pop\\b.mp3", "O " + r + "Pop\\anderswo\\",
                  "O " + r + "Pop\\selbst\\", "O " + r + "Pop\\zurueck\\"}));
@@ -134,13 +134,12 @@ TEST(Walk, FoldersMountedOntoTheWayAreNotEnteredOthersAre) {
     Mount self(d / "Pop", d / "Pop\\Schleife");   // the start folder itself
     Mount above(d.Path(), d / "Pop\\Oben");       // a folder above it
     Mount beside(d / "Rock", d / "Pop\\Nachbar"); // no loop: walked
-    if (!self.ok() || !above.ok() || !beside.ok())
-        GTEST_SKIP() << "mounting needs root";
+    if (!self.ok() || !above.ok() || !beside.ok()) GTEST_SKIP() << "mounting needs root";
     const std::string r = d.Path() + "\\";
     // Mounted folders are no links: not following links changes nothing.
     for (bool followLinks : {true, false}) {
         Recorded w;
-        w.suche->bolFollowLinks = followLinks;
+        w.walker->bolFollowLinks = followLinks;
         EXPECT_EQ(w.Run(d.Path() + "\\Pop"),
                   (V{"D " + r + "Pop\\Nachbar\\b.mp3", "D " + r + "Pop\\a.mp3",
                      "O " + r + "Pop\\Nachbar\\", "O " + r + "Pop\\Oben\\",
@@ -163,7 +162,7 @@ TEST(Walk, FoldersThatCannotBeListedAreReported) {
     TempDir e;
     WriteFile(e / "Weg\\a.mp3", "a");
     Recorded deleted;
-    deleted.ref.Set(deleted.suche,
+    deleted.ref.Set(deleted.walker,
                     {nullptr,
                      [&](const std::string& v) {
                          deleted.events.push_back("O " + v);

@@ -100,7 +100,7 @@ TEST_F(MainWindow, WindowTraits) {
     EXPECT_FALSE(IsWindowEnabled(Ctl(m, IDC_MAIN_SPIMONATE)));
     EXPECT_TRUE(IsWindowEnabled(Ctl(m, IDC_MAIN_TXTSUCHBEGRIFF)));
     EXPECT_EQ(Text(Ctl(m, IDC_MAIN_TXTSUCHBEGRIFF)), "");
-    EXPECT_TRUE(m.Pfade().empty());
+    EXPECT_TRUE(m.Paths().empty());
     EXPECT_EQ(SendMessageA(h, DM_GETDEFID, 0, 0), MAKELRESULT(IDC_MAIN_CMDSUCHEN, DC_HASDEFID));
 }
 
@@ -171,7 +171,7 @@ TEST_F(MainWindow, MenuBarDatei) {
     char text[64] = {};
     GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION);
     EXPECT_STREQ(text, "Datei");
-    HMENU datei = GetSubMenu(bar, 0);
+    HMENU file = GetSubMenu(bar, 0);
     struct Item {
         UINT id;
         const char* caption;
@@ -183,18 +183,18 @@ TEST_F(MainWindow, MenuBarDatei) {
         {0, ""},
         {IDM_DATEI_BEENDEN, "Beenden\tStrg+Q"},
     };
-    ASSERT_EQ(GetMenuItemCount(datei), 6);
+    ASSERT_EQ(GetMenuItemCount(file), 6);
     for (int i = 0; i < 6; ++i) {
         MENUITEMINFOA mi{};
         mi.cbSize = sizeof mi;
         mi.fMask = MIIM_FTYPE | MIIM_ID;
-        GetMenuItemInfoA(datei, static_cast<UINT>(i), TRUE, &mi);
+        GetMenuItemInfoA(file, static_cast<UINT>(i), TRUE, &mi);
         if (items[i].id == 0) {
             EXPECT_TRUE(mi.fType & MFT_SEPARATOR) << i;
             continue;
         }
         EXPECT_EQ(mi.wID, items[i].id) << i;
-        GetMenuStringA(datei, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        GetMenuStringA(file, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
         EXPECT_STREQ(text, items[i].caption) << i;
     }
 }
@@ -209,11 +209,11 @@ TEST_F(MainWindow, EachWindowOpensOnceAndIsNotOwnedByTheMainWindow) {
         {IDM_DATEI_INDEXERSTELLEN,
          [] { return App::Get().Index() ? App::Get().Index()->Hwnd() : nullptr; }},
         {IDM_DATEI_LISTEANZEIGEN,
-         [] { return App::Get().Liste() ? App::Get().Liste()->Hwnd() : nullptr; }},
+         [] { return App::Get().ListWindow() ? App::Get().ListWindow()->Hwnd() : nullptr; }},
         {IDM_DATEI_SYNCHRONIZER,
          [] { return App::Get().Synchronizer() ? App::Get().Synchronizer()->Hwnd() : nullptr; }},
         {IDM_DATEI_OPTIONEN,
-         [] { return App::Get().Pfad() ? App::Get().Pfad()->Hwnd() : nullptr; }},
+         [] { return App::Get().PathWindow() ? App::Get().PathWindow()->Hwnd() : nullptr; }},
     };
     for (const auto& f : forms) {
         EXPECT_EQ(f.open(), nullptr) << f.command;

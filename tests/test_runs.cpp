@@ -77,17 +77,17 @@ TEST(Runs, TiesAndRunsStartedForARunStopWithIt) {
     int stops = 0;
     {
         Runs::Ticket older = runs.Start();
-        const Runs::Tie kept = older.Binden([&] { ++stops; });
+        const Runs::Tie kept = older.Bind([&] { ++stops; });
         {
-            const Runs::Tie gone = older.Binden([&] { stops += 100; });
+            const Runs::Tie gone = older.Bind([&] { stops += 100; });
         }
         Runs::Ticket newer = runs.Start();
-        const Runs::Tie ofNewer = newer.Binden([&] { stops += 10; });
+        const Runs::Tie ofNewer = newer.Bind([&] { stops += 10; });
         runs.CancelAll();
         EXPECT_EQ(stops, 11);
         runs.CancelAll();
         EXPECT_EQ(stops, 11) << "a stop is called once";
-        const Runs::Tie late = older.Binden([&] { ++stops; });
+        const Runs::Tie late = older.Bind([&] { ++stops; });
         EXPECT_EQ(stops, 12) << "tied to a cancelled run: stopped at once";
     }
 
@@ -95,7 +95,7 @@ TEST(Runs, TiesAndRunsStartedForARunStopWithIt) {
     Runs::Ticket outer = runs.Start();
     {
         Runs::Ticket inner = own.Start(outer);
-        const Runs::Tie walk = inner.Binden([&] { stops = 0; });
+        const Runs::Tie walk = inner.Bind([&] { stops = 0; });
         own.CancelAll();
         EXPECT_FALSE(inner.Current());
         EXPECT_EQ(stops, 0);
@@ -103,7 +103,7 @@ TEST(Runs, TiesAndRunsStartedForARunStopWithIt) {
     }
     stops = 1;
     Runs::Ticket inner = own.Start(outer);
-    const Runs::Tie walk = inner.Binden([&] { stops = 0; });
+    const Runs::Tie walk = inner.Bind([&] { stops = 0; });
     runs.CancelAll();
     EXPECT_FALSE(inner.Current());
     EXPECT_EQ(stops, 0) << "what is tied to the inner run stops with the outer";

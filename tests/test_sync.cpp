@@ -93,29 +93,29 @@ TEST_F(Synchronizer, OpensWithItsTextsFontsColoursAndStoredFolders) {
 TEST_F(Synchronizer, ChecksRefuseTheRunBeforeAnythingIsWritten) {
     WriteFile(ref / "a.mp3", "a");
     WriteFile(ref / "Datei.txt", "x");
-    WriteFile(ziel / "alt.mp3", "alt");
+    WriteFile(dest / "alt.mp3", "alt");
     CreateDirectoryA((ref / "Kopie").c_str(), nullptr);
     const std::string kRef = "Das angegebende Referenzverzeichnis exisitiert nicht";
-    const std::string kZiel = "Das angegebende Zielverzeichnis exisitiert nicht";
-    const std::string kGleich = "Die beiden Verzeichnisnamen dürfen nicht gleich sein";
-    const std::string kInnen = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
+    const std::string kTarget = "Das angegebende Zielverzeichnis exisitiert nicht";
+    const std::string kSame = "Die beiden Verzeichnisnamen dürfen nicht gleich sein";
+    const std::string kInner = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
     struct Case {
         std::string reference, target, message;
     } cases[] = {
-        {"", ziel.Path(), kRef},
-        {ref / "fehlt", ziel.Path(), kRef},
-        {ref / "Datei.txt", ziel.Path(), kRef},
-        {ref / "fehlt", ziel / "fehlt", kRef}, // reference first
-        {ref.Path(), "", kZiel},
-        {ref.Path(), ziel / "fehlt", kZiel},
-        {ref.Path(), ref / "Datei.txt", kZiel},
-        {ref.Path(), ref.Path(), kGleich},
-        {ref.Path(), ref / "Kopie", kInnen},
-        {ref / "Kopie", ref.Path(), kInnen},
-        {ref.Path() + "\\", ref / "KOPIE\\", kInnen},
-        {ref.Path(), ref.Path().substr(0, 2), kInnen}, // the whole drive holds it
+        {"", dest.Path(), kRef},
+        {ref / "fehlt", dest.Path(), kRef},
+        {ref / "Datei.txt", dest.Path(), kRef},
+        {ref / "fehlt", dest / "fehlt", kRef}, // reference first
+        {ref.Path(), "", kTarget},
+        {ref.Path(), dest / "fehlt", kTarget},
+        {ref.Path(), ref / "Datei.txt", kTarget},
+        {ref.Path(), ref.Path(), kSame},
+        {ref.Path(), ref / "Kopie", kInner},
+        {ref / "Kopie", ref.Path(), kInner},
+        {ref.Path() + "\\", ref / "KOPIE\\", kInner},
+        {ref.Path(), ref.Path().substr(0, 2), kInner}, // the whole drive holds it
     };
-    const V zielBefore = Tree(ziel.Path()), refBefore = Tree(ref.Path());
+    const V targetBefore = Tree(dest.Path()), refBefore = Tree(ref.Path());
     for (const auto& c : cases) {
         boxes.calls.clear();
         V during;
@@ -131,7 +131,7 @@ TEST_F(Synchronizer, ChecksRefuseTheRunBeforeAnythingIsWritten) {
         EXPECT_TRUE(Idle());
         EXPECT_EQ(Counters(), kNull);
         EXPECT_FALSE(FileExists(dir / "optionen.ini")) << "settings stay unwritten";
-        EXPECT_EQ(Tree(ziel.Path()), zielBefore);
+        EXPECT_EQ(Tree(dest.Path()), targetBefore);
         EXPECT_EQ(Tree(ref.Path()), refBefore);
     }
 }
@@ -150,40 +150,40 @@ TEST_F(Synchronizer, MirrorsTheReferenceIntoTheTarget) {
     for (const char* f : {"gleich.mp3", "aelter.mp3", "juenger.mp3", "Rock\\Fall.MP3"})
         SetWriteTime(ref / f, t);
     // Target
-    WriteFile(ziel / "gleich.mp3", "anderer Inhalt, andere Groesse");
-    SetWriteTime(ziel / "gleich.mp3", t);
-    WriteFile(ziel / "aelter.mp3", "alt");
-    SetWriteTime(ziel / "aelter.mp3", Plus(t, -3600));
-    WriteFile(ziel / "juenger.mp3", "ziel");
-    SetWriteTime(ziel / "juenger.mp3", Plus(t, 3600));
-    WriteFile(ziel / "ROCK\\fall.mp3", "fall");
-    SetWriteTime(ziel / "ROCK\\fall.mp3", t);
-    WriteFile(ziel / "weg.mp3", "weg");
-    WriteFile(ziel / "Rock\\weg2.mp3", "weg2");
-    WriteFile(ziel / "Alt\\x.mp3", "x");
-    WriteFile(ziel / "Alt\\Unter\\y.mp3", "y");
-    CreateDirectoryA((ziel / "LeerBeide").c_str(), nullptr);
+    WriteFile(dest / "gleich.mp3", "anderer Inhalt, andere Groesse");
+    SetWriteTime(dest / "gleich.mp3", t);
+    WriteFile(dest / "aelter.mp3", "alt");
+    SetWriteTime(dest / "aelter.mp3", Plus(t, -3600));
+    WriteFile(dest / "juenger.mp3", "ziel");
+    SetWriteTime(dest / "juenger.mp3", Plus(t, 3600));
+    WriteFile(dest / "ROCK\\fall.mp3", "fall");
+    SetWriteTime(dest / "ROCK\\fall.mp3", t);
+    WriteFile(dest / "weg.mp3", "weg");
+    WriteFile(dest / "Rock\\weg2.mp3", "weg2");
+    WriteFile(dest / "Alt\\x.mp3", "x");
+    WriteFile(dest / "Alt\\Unter\\y.mp3", "y");
+    CreateDirectoryA((dest / "LeerBeide").c_str(), nullptr);
 
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Counters(), (V{"2", "2", "2", "1"}));
-    EXPECT_EQ(Tree(ziel.Path()),
+    EXPECT_EQ(Tree(dest.Path()),
               (V{"aelter.mp3", "gleich.mp3", "juenger.mp3", "LeerBeide\\", "neu.mp3", "Pop\\",
                  "Pop\\Tief\\", "Pop\\Tief\\neu2.mp3", "ROCK\\", "ROCK\\fall.mp3"}));
-    EXPECT_EQ(ReadFile(ziel / "neu.mp3"), "neu");
-    EXPECT_EQ(ReadFile(ziel / "Pop\\Tief\\neu2.mp3"), "neu2");
-    EXPECT_EQ(ReadFile(ziel / "aelter.mp3"), "frisch");
-    EXPECT_EQ(ReadFile(ziel / "juenger.mp3"), "referenz") << "a newer counterpart is overwritten";
-    EXPECT_EQ(ReadFile(ziel / "gleich.mp3"), "anderer Inhalt, andere Groesse");
+    EXPECT_EQ(ReadFile(dest / "neu.mp3"), "neu");
+    EXPECT_EQ(ReadFile(dest / "Pop\\Tief\\neu2.mp3"), "neu2");
+    EXPECT_EQ(ReadFile(dest / "aelter.mp3"), "frisch");
+    EXPECT_EQ(ReadFile(dest / "juenger.mp3"), "referenz") << "a newer counterpart is overwritten";
+    EXPECT_EQ(ReadFile(dest / "gleich.mp3"), "anderer Inhalt, andere Groesse");
     EXPECT_EQ(ReadSetting(SettingReference), ref.Path());
-    EXPECT_EQ(ReadSetting(SettingTarget), ziel.Path());
+    EXPECT_EQ(ReadSetting(SettingTarget), dest.Path());
 
     // The next run finds every time equal.
-    const V after = Tree(ziel.Path());
+    const V after = Tree(dest.Path());
     Start();
     EXPECT_EQ(Counters(), kNull);
-    EXPECT_EQ(Tree(ziel.Path()), after);
+    EXPECT_EQ(Tree(dest.Path()), after);
     EXPECT_TRUE(boxes.calls.empty());
 }
 
@@ -192,17 +192,17 @@ TEST_F(Synchronizer, PhasesShowInStatusCaptionAndMode) {
     for (int i = 0; i < 100; ++i) {
         const std::string n = std::to_string(i);
         WriteFile(ref / ("a" + n + ".mp3"), "a");
-        WriteFile(ziel / ("weg" + n + ".mp3"), "w");
+        WriteFile(dest / ("weg" + n + ".mp3"), "w");
     }
     V seen;
     {
         EventsProbe probe([&] {
             if (!W()) return;
-            std::string s = std::to_string(W()->Modus()) + " " + Text(Item(IDC_SYNC_LBLSTATUS)) +
+            std::string s = std::to_string(W()->Mode()) + " " + Text(Item(IDC_SYNC_LBLSTATUS)) +
                             " " + Text(Item(IDC_SYNC_CMDSTART));
             if (seen.empty() || seen.back() != s) seen.push_back(s);
         });
-        Run(ref.Path(), ziel.Path());
+        Run(ref.Path(), dest.Path());
     }
     EXPECT_EQ(seen, (V{"1 Verzeichnisprüfung Abbrechen", "2 Verzeichnisprüfung Abbrechen"}));
     EXPECT_TRUE(Idle());
@@ -234,13 +234,13 @@ TEST_F(Synchronizer, TimesTwoSecondsApartCountAsEqual) {
     for (const auto& c : cases) {
         WriteFile(ref / c.name, "referenz");
         SetWriteTime(ref / c.name, t);
-        WriteFile(ziel / c.name, "ziel");
-        SetWriteTime(ziel / c.name, Plus(t, c.offset));
+        WriteFile(dest / c.name, "ziel");
+        SetWriteTime(dest / c.name, Plus(t, c.offset));
     }
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     EXPECT_EQ(Counters(), (V{"0", "0", "2", "0"}));
     for (const auto& c : cases)
-        EXPECT_EQ(ReadFile(ziel / c.name), c.updated ? "referenz" : "ziel") << c.name;
+        EXPECT_EQ(ReadFile(dest / c.name), c.updated ? "referenz" : "ziel") << c.name;
 }
 
 TEST_F(Synchronizer, FailedCopyIsToldNotCountedAndTheRunGoesOn) {
@@ -250,15 +250,15 @@ TEST_F(Synchronizer, FailedCopyIsToldNotCountedAndTheRunGoesOn) {
     platform::FileHandle held(CreateFileA((ref / "Pop\\a.mp3").c_str(), GENERIC_READ, 0, nullptr,
                                           OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held.valid());
-    long modusAtBox = -1;
-    boxes.onBox = [&](const platform::MessageBoxCall&) { modusAtBox = W()->Modus(); };
-    Run(ref.Path(), ziel.Path());
+    long modeAtBox = -1;
+    boxes.onBox = [&](const platform::MessageBoxCall&) { modeAtBox = W()->Mode(); };
+    Run(ref.Path(), dest.Path());
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, "Fehler beim kopieren");
     EXPECT_EQ(boxes.calls[0].title, "Kopieren");
     EXPECT_EQ(boxes.calls[0].owner, W()->Hwnd());
-    EXPECT_EQ(modusAtBox, 1);
-    EXPECT_EQ(ReadFile(ziel / "b.mp3"), "b");
+    EXPECT_EQ(modeAtBox, 1);
+    EXPECT_EQ(ReadFile(dest / "b.mp3"), "b");
     EXPECT_EQ(Counters()[0], "1");
     EXPECT_TRUE(Idle());
 }
@@ -270,13 +270,13 @@ TEST_F(Synchronizer, DriveRootsAsTargetOrReference) {
     } cases[] = {
         {ref.Path(), "S:\\", ref.Path(), "S:\\"},
         {ref.Path(), "s", ref.Path(), "S:\\"},
-        {"Y:\\", ziel.Path(), "Y:\\", ziel.Path()},
-        {"y", ziel.Path(), "Y:\\", ziel.Path()},
+        {"Y:\\", dest.Path(), "Y:\\", dest.Path()},
+        {"y", dest.Path(), "Y:\\", dest.Path()},
     };
     for (const auto& c : cases) {
         EmptyFolder("S:\\");
         EmptyFolder("Y:\\");
-        EmptyFolder(ziel.Path());
+        EmptyFolder(dest.Path());
         EmptyFolder(ref.Path());
         ASSERT_TRUE(Tree("S:\\").empty() && Tree("Y:\\").empty()) << "drives S: and Y: missing?";
         WriteFile(c.refRoot + (c.refRoot.back() == '\\' ? "" : "\\") + "Pop\\a.mp3", "a");

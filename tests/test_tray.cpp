@@ -81,11 +81,11 @@ MenuVisit RightClick(frmMain& m, std::vector<WPARAM> keys) {
 }
 
 // Presses keys of the real keyboard's path: through the X server, into the
-// window that has the X input focus (tests/xtasten.py). Under Wine a key
+// window that has the X input focus (tests/xkeys.py). Under Wine a key
 // given by SendInput goes straight to the foreground thread, so it cannot
 // show a menu that the real keyboard does not reach.
 bool XKeys(const std::vector<std::string>& names) {
-    std::string cmd = "/usr/bin/python3 " KLINGWERK_XTASTEN;
+    std::string cmd = "/usr/bin/python3 " KLINGWERK_XKEYS;
     for (const auto& n : names)
         cmd += " " + n;
     STARTUPINFOA si{};
@@ -318,8 +318,8 @@ TEST_F(TrayIcon, MenuAnswersRealKeysShownOrHiddenAndLeavesTheFocusWhereExpected)
         App::Get().CloseAllForTests();
         WriteIndex("");
         frmMain& m = Start();
-        App::Get().ShowPfad();
-        const HWND windows[] = {m.Hwnd(), App::Get().Pfad()->Hwnd(), other.Hwnd()};
+        App::Get().ShowPathWindow();
+        const HWND windows[] = {m.Hwnd(), App::Get().PathWindow()->Hwnd(), other.Hwnd()};
         const HWND before = windows[c.before];
         if (c.hidden) Tray(m, WM_LBUTTONDOWN);
         SetForegroundWindow(before);
@@ -370,10 +370,10 @@ class EscKey : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        net.names = {quelle.Path()};
+        net.names = {origin.Path()};
         platform::SetNetworkForTests(&net);
         WriteIndex("Q:\\alt.mp3\r\n");
-        WriteFile(quelle / "a.mp3", "x");
+        WriteFile(origin / "a.mp3", "x");
     }
     void TearDown() override {
         AppTest::TearDown();
@@ -388,7 +388,7 @@ class EscKey : public AppTest {
         if (start) start();
     }
 
-    TempDir quelle, ziel;
+    TempDir origin, dest;
     ScriptedShares net;
 };
 
@@ -411,7 +411,7 @@ TEST_F(EscKey, ClosesEveryToolWindowAndCancelsARunFirst) {
              app.ShowIndex();
              HWND list = app.Index()->Item(IDC_INDEX_LSTLAUFWERKE);
              const auto rows = ListRows(list);
-             const auto row = std::find(rows.begin(), rows.end(), quelle.Path()) - rows.begin();
+             const auto row = std::find(rows.begin(), rows.end(), origin.Path()) - rows.begin();
              app.Index()->SetChecked(static_cast<int>(row), true);
              return app.Index()->Hwnd();
          },
@@ -419,10 +419,10 @@ TEST_F(EscKey, ClosesEveryToolWindowAndCancelsARunFirst) {
          [&] { return app.Index() == nullptr; }},
         {"Liste der MP3s",
          [&] {
-             app.ShowListe();
-             return app.Liste()->Hwnd();
+             app.ShowListWindow();
+             return app.ListWindow()->Hwnd();
          },
-         nullptr, [&] { return app.Liste() == nullptr; }},
+         nullptr, [&] { return app.ListWindow() == nullptr; }},
         {"Synchronizer",
          [&] {
              app.ShowSynchronizer();
@@ -433,18 +433,18 @@ TEST_F(EscKey, ClosesEveryToolWindowAndCancelsARunFirst) {
          [&] {
              app.ShowSynchronizer();
              HWND w = app.Synchronizer()->Hwnd();
-             SetDlgItemTextA(w, IDC_SYNC_TXTREFERENZVERZEICHNIS, quelle.Path().c_str());
-             SetDlgItemTextA(w, IDC_SYNC_TXTZIELVERZEICHNIS, ziel.Path().c_str());
+             SetDlgItemTextA(w, IDC_SYNC_TXTREFERENZVERZEICHNIS, origin.Path().c_str());
+             SetDlgItemTextA(w, IDC_SYNC_TXTZIELVERZEICHNIS, dest.Path().c_str());
              return w;
          },
          [&] { Click(GetDlgItem(app.Synchronizer()->Hwnd(), IDC_SYNC_CMDSTART)); },
          [&] { return app.Synchronizer() == nullptr; }},
         {"MP3-Player",
          [&] {
-             app.ShowPfad();
-             return app.Pfad()->Hwnd();
+             app.ShowPathWindow();
+             return app.PathWindow()->Hwnd();
          },
-         nullptr, [&] { return app.Pfad() == nullptr; }},
+         nullptr, [&] { return app.PathWindow() == nullptr; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -452,7 +452,7 @@ TEST_F(EscKey, ClosesEveryToolWindowAndCancelsARunFirst) {
         EXPECT_TRUE(PumpUntil(c.gone));
         // A run under way was cancelled: nothing written, nothing copied.
         EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");
-        EXPECT_FALSE(FileExists(ziel / "a.mp3"));
+        EXPECT_FALSE(FileExists(dest / "a.mp3"));
     }
     EXPECT_EQ(endRequests, 0);
 }

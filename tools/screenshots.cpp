@@ -303,7 +303,7 @@ int main() {
     }
     const std::wstring exe = argv[1];
     const std::wstring out = argv[2];
-    const std::wstring referenz = argv[3], ziel = argv[4], player = argv[5];
+    const std::wstring reference = argv[3], dest = argv[4], player = argv[5];
     std::wstring folder = exe.substr(0, exe.find_last_of(L'\\'));
 
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
@@ -384,18 +384,18 @@ int main() {
     // 3. The MP3 list.
     Say("MP3 list");
     MenuCommand(main, IDM_DATEI_LISTEANZEIGEN);
-    HWND liste = WaitForDialog(L"Liste der MP3s", IDC_LISTE_LSTLISTE);
-    WaitFor("the list", [&] { return ListCount(Item(liste, IDC_LISTE_LSTLISTE)) > 0; });
-    Say(std::to_string(ListCount(Item(liste, IDC_LISTE_LSTLISTE))) + " names");
-    Shoot(liste, out, "liste");
-    CloseAndWait(liste, "the MP3 list");
+    HWND listWindow = WaitForDialog(L"Liste der MP3s", IDC_LISTE_LSTLISTE);
+    WaitFor("the list", [&] { return ListCount(Item(listWindow, IDC_LISTE_LSTLISTE)) > 0; });
+    Say(std::to_string(ListCount(Item(listWindow, IDC_LISTE_LSTLISTE))) + " names");
+    Shoot(listWindow, out, "liste");
+    CloseAndWait(listWindow, "the MP3 list");
 
     // 4. The synchronizer after a run.
     Say("synchronizer: a run");
     MenuCommand(main, IDM_DATEI_SYNCHRONIZER);
     HWND sync = WaitForDialog(L"Synchronizer", IDC_SYNC_CMDSTART);
-    SetText(Item(sync, IDC_SYNC_TXTREFERENZVERZEICHNIS), referenz);
-    SetText(Item(sync, IDC_SYNC_TXTZIELVERZEICHNIS), ziel);
+    SetText(Item(sync, IDC_SYNC_TXTREFERENZVERZEICHNIS), reference);
+    SetText(Item(sync, IDC_SYNC_TXTZIELVERZEICHNIS), dest);
     const int counters[] = {IDC_SYNC_LBLKOPIERTEDATEIEN, IDC_SYNC_LBLGELOESCHTEDATEIEN,
                             IDC_SYNC_LBLUPDATEDFILES, IDC_SYNC_LBLGELOESCHTEORDNER};
     auto counts = [&] {
@@ -430,17 +430,17 @@ int main() {
     // 5. The player options, with a stored path: set, OK, opened again.
     Say("player options");
     MenuCommand(main, IDM_DATEI_OPTIONEN);
-    HWND pfad = WaitForDialog(L"MP3-Player", IDC_PFAD_TXTMP3PLAYER);
-    SetText(Item(pfad, IDC_PFAD_TXTMP3PLAYER), player);
-    Click(pfad, IDC_PFAD_CMDOK);
-    WaitFor("the options to close", [&] { return !IsWindow(pfad); });
+    HWND fullPath = WaitForDialog(L"MP3-Player", IDC_PFAD_TXTMP3PLAYER);
+    SetText(Item(fullPath, IDC_PFAD_TXTMP3PLAYER), player);
+    Click(fullPath, IDC_PFAD_CMDOK);
+    WaitFor("the options to close", [&] { return !IsWindow(fullPath); });
     MenuCommand(main, IDM_DATEI_OPTIONEN);
-    pfad = WaitForDialog(L"MP3-Player", IDC_PFAD_TXTMP3PLAYER);
-    WaitFor("the stored path", [&] { return ItemText(pfad, IDC_PFAD_TXTMP3PLAYER) == player; });
-    FocusOn(pfad, IDC_PFAD_CMDOK);
-    Shoot(pfad, out, "optionen");
-    Click(pfad, IDC_PFAD_CMDABBRECHEN);
-    WaitFor("the options to close", [&] { return !IsWindow(pfad); });
+    fullPath = WaitForDialog(L"MP3-Player", IDC_PFAD_TXTMP3PLAYER);
+    WaitFor("the stored path", [&] { return ItemText(fullPath, IDC_PFAD_TXTMP3PLAYER) == player; });
+    FocusOn(fullPath, IDC_PFAD_CMDOK);
+    Shoot(fullPath, out, "optionen");
+    Click(fullPath, IDC_PFAD_CMDABBRECHEN);
+    WaitFor("the options to close", [&] { return !IsWindow(fullPath); });
 
     // The end, as the menu does it.
     MenuCommand(main, IDM_DATEI_BEENDEN);

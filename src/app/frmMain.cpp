@@ -1,7 +1,7 @@
 #include "frmMain.h"
 
 #include "res/resource.h"
-#include "app/Abfrage.h"
+#include "app/Query.h"
 #include "storage/IndexFile.h"
 
 #include <cstring>
@@ -34,7 +34,7 @@ INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lp) == Item(IDC_MAIN_CHKDATUM)) {
             SetBkColor(reinterpret_cast<HDC>(wp), RGB(192, 192, 192));
-            return reinterpret_cast<INT_PTR>(brsGrau.get());
+            return reinterpret_cast<INT_PTR>(brsGrey.get());
         }
         if (reinterpret_cast<HWND>(lp) == Item(IDC_MAIN_LBLMONATE)) {
             SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
@@ -92,16 +92,16 @@ void frmMain::Form_Load() {
     HINSTANCE inst = GetModuleHandleA(nullptr);
     icoSymbol.reset(static_cast<HICON>(
         LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
-    icoKlein.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON,
+    icoSmall.reset(static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_KLINGWERK), IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXSMICON),
                                                  GetSystemMetrics(SM_CYSMICON), 0)));
     SendMessageA(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icoSymbol.get()));
-    SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icoKlein.get()));
+    SendMessageA(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icoSmall.get()));
 
-    fntSuchbegriff = platform::MakeFont(Hwnd(), "MS Sans Serif", 975, false);
+    fntSearchText = platform::MakeFont(Hwnd(), "MS Sans Serif", 975, false);
     SendMessageA(Item(IDC_MAIN_TXTSUCHBEGRIFF), WM_SETFONT,
-                 reinterpret_cast<WPARAM>(fntSuchbegriff.get()), TRUE);
-    brsGrau.reset(CreateSolidBrush(RGB(192, 192, 192)));
+                 reinterpret_cast<WPARAM>(fntSearchText.get()), TRUE);
+    brsGrey.reset(CreateSolidBrush(RGB(192, 192, 192)));
 
     SizeToText(Item(IDC_MAIN_LBLMONATE));
     SetItemText(IDC_MAIN_TXTMONATE, "1");
@@ -110,7 +110,7 @@ void frmMain::Form_Load() {
 
     accel.reset(LoadAcceleratorsA(inst, MAKEINTRESOURCEA(IDR_ACCEL)));
     platform::SetAccelerators(Hwnd(), accel.get());
-    InitAktionen();
+    InitActions();
 
     // 1. The counts; a missing index is reported now, before anything shows.
     CountMP3s();
@@ -127,7 +127,7 @@ void frmMain::Form_Load() {
     nidSymbol.uID = kSymbolId;
     nidSymbol.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     nidSymbol.uCallbackMessage = kSymbolMessage;
-    nidSymbol.hIcon = icoKlein.get();
+    nidSymbol.hIcon = icoSmall.get();
     std::memset(nidSymbol.szTip, ' ', 64);
     std::memcpy(nidSymbol.szTip, "Klingwerk", 10);
 
@@ -201,13 +201,13 @@ void frmMain::ShowSymbolMenu() {
     // The keyboard reaches the menu only through a foreground owner; without
     // it the menu would not close on a click elsewhere either.
     SetForegroundWindow(owner);
-    const int befehl = TrackPopupMenu(GetSubMenu(GetMenu(Hwnd()), 0), TPM_RETURNCMD, pt.x, pt.y, 0,
-                                      owner, nullptr);
+    const int command = TrackPopupMenu(GetSubMenu(GetMenu(Hwnd()), 0), TPM_RETURNCMD, pt.x, pt.y, 0,
+                                       owner, nullptr);
     PostMessageA(owner, WM_NULL, 0, 0);
     if (owner != Hwnd()) ShowWindow(owner, SW_HIDE);
-    if (befehl != 0) {
+    if (command != 0) {
         // The window a choice opens takes the foreground itself.
-        PostMessageA(Hwnd(), WM_COMMAND, MAKEWPARAM(befehl, 0), 0);
+        PostMessageA(Hwnd(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
     } else if (before && IsWindowVisible(before)) {
         SetForegroundWindow(before);
     }
@@ -230,8 +230,8 @@ HWND frmMain::MenuOwner() {
 void frmMain::CountMP3s() {
     IndexReader reader(IndexFilePath());
     if (reader.OpenStatus() == IndexReader::Status::Missing) {
-        platform::InfoBox(Hwnd(), kKeinIndex);
-        SetSuchbegriffCaption(SuchbegriffCaption(0, 0));
+        platform::InfoBox(Hwnd(), kNoIndex);
+        SetSearchTextCaption(SearchTextCaption(0, 0));
         return;
     }
     if (reader.OpenStatus() != IndexReader::Status::Open) return;
@@ -251,28 +251,28 @@ void frmMain::CountMP3s() {
         }
     }
     if (reader.Failed()) return;
-    SetSuchbegriffCaption(SuchbegriffCaption(lngMP3s, lngM3Us));
+    SetSearchTextCaption(SearchTextCaption(lngMP3s, lngM3Us));
 }
 
-void frmMain::SetSuchbegriffCaption(const std::string& text) {
+void frmMain::SetSearchTextCaption(const std::string& text) {
     SetItemText(IDC_MAIN_LBLSUCHBEGRIFF, text);
 }
 
 void frmMain::mnuDateiIndexErstellen_Click() {
-    FensterGewaehlt(IDM_DATEI_INDEXERSTELLEN);
+    WindowChosen(IDM_DATEI_INDEXERSTELLEN);
 }
 void frmMain::mnuDateiListeAnzeigen_Click() {
-    FensterGewaehlt(IDM_DATEI_LISTEANZEIGEN);
+    WindowChosen(IDM_DATEI_LISTEANZEIGEN);
 }
 void frmMain::mnuDateiSynchronizer_Click() {
-    FensterGewaehlt(IDM_DATEI_SYNCHRONIZER);
+    WindowChosen(IDM_DATEI_SYNCHRONIZER);
 }
 void frmMain::mnuDateiOptionen_Click() {
-    FensterGewaehlt(IDM_DATEI_OPTIONEN);
+    WindowChosen(IDM_DATEI_OPTIONEN);
 }
 
-void frmMain::FensterGewaehlt(int befehl) {
-    if (ereignisse.FensterGewaehlt) ereignisse.FensterGewaehlt(befehl);
+void frmMain::WindowChosen(int command) {
+    if (events.WindowChosen) events.WindowChosen(command);
 }
 void frmMain::mnuDateiBeenden_Click() {
     EndProgram();

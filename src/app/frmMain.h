@@ -1,7 +1,7 @@
 // The main window: start-up and end, the tray icon and the menu, the index
 // search, and the actions on its hits.
 #pragma once
-#include "app/Abfrage.h"
+#include "app/Query.h"
 #include "platform/Dialog.h"
 #include "platform/Handles.h"
 #include "platform/ListBox.h"
@@ -15,22 +15,22 @@
 class frmMain : public platform::DialogWindow<frmMain> {
   public:
     // What the main window tells its owner.
-    struct Ereignisse {
+    struct Events {
         // A menu entry that opens another window was chosen: its command
         // (IDM_DATEI_INDEXERSTELLEN, _LISTEANZEIGEN, _SYNCHRONIZER, _OPTIONEN).
-        std::function<void(int befehl)> FensterGewaehlt = nullptr;
+        std::function<void(int command)> WindowChosen = nullptr;
     };
 
     frmMain();
-    void Verbinden(Ereignisse e) { ereignisse = std::move(e); }
+    void Wire(Events e) { events = std::move(e); }
 
     // Counts the index file's MP3 and playlist lines into lblSuchbegriff.
     void CountMP3s();
     // Other windows set the count caption when they find no index file.
-    void SetSuchbegriffCaption(const std::string& text);
+    void SetSearchTextCaption(const std::string& text);
 
     // The full path under each row of lstSuchergebnisse.
-    const std::vector<std::string>& Pfade() const { return strPfade; }
+    const std::vector<std::string>& Paths() const { return strPfade; }
     const NOTIFYICONDATAA& Symbol() const { return nidSymbol; }
     HWND SymbolWindow() const { return picSymbol; }
     // Ends the program: removes the tray icon, then the process ends.
@@ -59,7 +59,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
     void mnuDateiSynchronizer_Click();
     void mnuDateiOptionen_Click();
     void mnuDateiBeenden_Click();
-    void FensterGewaehlt(int befehl);
+    void WindowChosen(int command);
 
     // Index search
     void cmdSuchen_Click();
@@ -70,11 +70,11 @@ class frmMain : public platform::DialogWindow<frmMain> {
     // of the playlists and of the MP3s, each hit moved into strPfade. The
     // MP3 rows let events run before each one; false when a newer search
     // took over the list or the window went meanwhile.
-    Suchauftrag SuchauftragLesen() const;
-    bool SucheGestoppt(Suchergebnis::Ende ende, platform::RedrawOff& painting);
-    void lstSuchergebnisse_AddPlaylists(const platform::ListBox& list, std::vector<Treffer>& m3us);
-    bool lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::deque<Treffer>& mp3s,
-                                   const platform::Runs::Ticket& lauf,
+    SearchRequest ReadSearchRequest() const;
+    bool SearchStopped(SearchResult::Ending ending, platform::RedrawOff& painting);
+    void lstSuchergebnisse_AddPlaylists(const platform::ListBox& list, std::vector<Hit>& m3us);
+    bool lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::deque<Hit>& mp3s,
+                                   const platform::Runs::Ticket& run,
                                    const platform::RedrawOff& painting);
 
     // Result actions
@@ -85,10 +85,10 @@ class frmMain : public platform::DialogWindow<frmMain> {
     IDataObject* lstSuchergebnisse_DragData();
 
   private:
-    void InitAktionen();
+    void InitActions();
     void cmdHinzufügen_Click();
     static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
-    platform::ReplacedProc lstSuchergebnisse_Unterklasse; // the list's own procedure
+    platform::ReplacedProc lstSuchergebnisse_Subclass; // the list's own procedure
     void lstSuchergebnisse_MouseDown(DWORD button, POINT pt);
     void lstSuchergebnisse_MouseMove(POINT pt);
     void lstSuchergebnisse_StartDrag();
@@ -97,17 +97,17 @@ class frmMain : public platform::DialogWindow<frmMain> {
     POINT ptDragStart{};
     bool bolDragCapture = false; // the capture was taken by us, not by the list
 
-    Ereignisse ereignisse;
+    Events events;
     std::vector<std::string> strPfade;
     NOTIFYICONDATAA nidSymbol{};
     bool bolSymbolAdded = false;
     HWND picSymbol = nullptr;
     platform::WindowHandle wndMenuOwner;
     UINT msgTaskbarCreated = 0;
-    platform::Runs suchlaeufe;
+    platform::Runs searchRuns;
     platform::IconHandle icoSymbol;
-    platform::IconHandle icoKlein;
-    platform::GdiObject fntSuchbegriff;
-    platform::GdiObject brsGrau;
+    platform::IconHandle icoSmall;
+    platform::GdiObject fntSearchText;
+    platform::GdiObject brsGrey;
     platform::AccelHandle accel;
 };

@@ -1,6 +1,6 @@
 #include "frmListe.h"
 
-#include "dialogs/Drucken.h"
+#include "dialogs/Printout.h"
 #include "dialogs/clsCommonDialogs.h"
 #include "platform/ListBox.h"
 #include "res/resource.h"
@@ -30,8 +30,8 @@ void frmListe::Form_Load() {
 
     IndexReader reader(IndexFilePath());
     if (reader.OpenStatus() == IndexReader::Status::Missing) {
-        platform::InfoBox(Hwnd(), kKeinIndex);
-        if (ereignisse.KeinIndex) ereignisse.KeinIndex();
+        platform::InfoBox(Hwnd(), kNoIndex);
+        if (events.NoIndex) events.NoIndex();
         return;
     }
     if (reader.OpenStatus() != IndexReader::Status::Open) return;
@@ -46,32 +46,32 @@ void frmListe::Form_Load() {
     }
 }
 
-std::vector<std::string> frmListe::Zeilen() const {
+std::vector<std::string> frmListe::Lines() const {
     return platform::ListBox(Item(IDC_LISTE_LSTLISTE)).Texts();
 }
 
 void frmListe::cmdSpeichern_Click() {
-    std::string strDatei;
+    std::string strFile;
     {
         clsCommonDialogs cDialog;
-        strDatei = cDialog.ShowSave(Hwnd(), "Speichern", "Textdateien|*.txt", "txt", nullptr);
+        strFile = cDialog.ShowSave(Hwnd(), "Speichern", "Textdateien|*.txt", "txt", nullptr);
     }
-    if (strDatei == "-1" || !Hwnd()) return;
-    const WriteFailure why = ReplaceWithLines(strDatei, Zeilen());
+    if (strFile == "-1" || !Hwnd()) return;
+    const WriteFailure why = ReplaceWithLines(strFile, Lines());
     if (why != WriteFailure::None)
-        platform::InfoBox(Hwnd(), "Die Liste konnte nicht gespeichert werden:\r\n" + strDatei +
+        platform::InfoBox(Hwnd(), "Die Liste konnte nicht gespeichert werden:\r\n" + strFile +
                                       "\r\n" + WriteFailureText(why));
 }
 
 void frmListe::cmdDrucken_Click() {
-    switch (DruckeZeilen(Zeilen(), "Liste der MP3s")) {
-    case DruckErgebnis::Gedruckt:
+    switch (PrintLines(Lines(), "Liste der MP3s")) {
+    case PrintResult::Printed:
         break;
-    case DruckErgebnis::KeinDrucker:
+    case PrintResult::NoPrinter:
         platform::InfoBox(Hwnd(), "Es wurde kein Drucker gefunden.\r\n"
                                   "Bitte einen Standarddrucker einrichten.");
         break;
-    case DruckErgebnis::Fehlgeschlagen:
+    case PrintResult::Failed:
         platform::InfoBox(Hwnd(), "Die Liste konnte nicht gedruckt werden.");
         break;
     }

@@ -9,13 +9,13 @@
 class frmListe : public platform::DialogWindow<frmListe> {
   public:
     // What the list window tells its owner.
-    struct Ereignisse {
+    struct Events {
         // The list was loaded and there is no index file (after the message).
-        std::function<void()> KeinIndex = nullptr;
+        std::function<void()> NoIndex = nullptr;
     };
 
     frmListe();
-    void Verbinden(Ereignisse e) { ereignisse = std::move(e); }
+    void Wire(Events e) { events = std::move(e); }
 
   private:
     void Form_Load() override;
@@ -23,7 +23,7 @@ class frmListe : public platform::DialogWindow<frmListe> {
 
     void cmdSpeichern_Click();
     void cmdDrucken_Click();
-    std::vector<std::string> Zeilen() const;
+    std::vector<std::string> Lines() const;
 
-    Ereignisse ereignisse;
+    Events events;
 };

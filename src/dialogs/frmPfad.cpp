@@ -26,8 +26,8 @@ bool frmPfad::OnClick(int id) {
 // The dialog manager puts the focus on the first tab stop: the field.
 void frmPfad::Form_Load() {
     platform::SetWindowIcons(Hwnd(), IDI_KLINGWERK);
-    icoOrdner = platform::LoadPicture(Hwnd(), IDI_ORDNER);
-    platform::SetButtonPicture(Item(IDC_PFAD_CMDMP3PLAYER), icoOrdner.get());
+    icoFolder = platform::LoadPicture(Hwnd(), IDI_ORDNER);
+    platform::SetButtonPicture(Item(IDC_PFAD_CMDMP3PLAYER), icoFolder.get());
     SetItemText(IDC_PFAD_TXTMP3PLAYER, ReadSetting(SettingPlayer));
 }
 
@@ -47,7 +47,7 @@ void frmPfad::cmdMP3Player_Click() {
 void frmPfad::cmdOk_Click() {
     if (!WriteSetting(SettingPlayer, ItemText(IDC_PFAD_TXTMP3PLAYER))) {
         // The window stays open with the typed path, so that nothing is lost.
-        platform::InfoBox(Hwnd(), kEinstellungNichtGespeichert);
+        platform::InfoBox(Hwnd(), kSettingNotSaved);
         return;
     }
     Form_Close();

@@ -14,5 +14,5 @@ class frmPfad : public platform::DialogWindow<frmPfad> {
     void cmdOk_Click();
     void cmdAbbrechen_Click();
 
-    platform::IconHandle icoOrdner;
+    platform::IconHandle icoFolder;
 };

@@ -10,13 +10,13 @@
 #include <cstring>
 
 namespace {
-constexpr char kMuster[] = "*.MP3;*.M3U";
+constexpr char kPattern[] = "*.MP3;*.M3U";
 // Finds are sorted into the visible list at most this often; refreshing takes
 // no more than a tenth of the time.
-constexpr DWORD kZeigeAbstandMs = 500;
-constexpr DWORD kZeigeAnteil = 10;
+constexpr DWORD kShowIntervalMs = 500;
+constexpr DWORD kShowShare = 10;
 constexpr int kTextRand = 2;
-const platform::RunTexts kLaufTexte{IDC_INDEX_CMDSUCHEN, IDC_INDEX_LBLSTATUS, "&Suchen", "bereit"};
+const platform::RunTexts kRunTexts{IDC_INDEX_CMDSUCHEN, IDC_INDEX_LBLSTATUS, "&Suchen", "bereit"};
 
 // The square of a row's check box, at the row's left.
 RECT CheckBoxRect(const RECT& row) {
@@ -43,45 +43,45 @@ std::string Normalised(std::string folder) {
 
 // The first of the folders (each ending in "\") that the index line lies
 // below, without regard to case; folders.size() when none.
-size_t Unter(std::string_view line, const std::vector<std::string>& folders,
-             const platform::CaseTable& cases) {
+size_t UnderWhich(std::string_view line, const std::vector<std::string>& folders,
+                  const platform::CaseTable& cases) {
     for (size_t i = 0; i < folders.size(); ++i)
         if (cases.StartsWith(line, folders[i])) return i;
     return folders.size();
 }
 
-std::string NichtLesbarText(const std::vector<std::string>& quellen,
-                            const std::vector<std::string>& ordner) {
+std::string UnreadableText(const std::vector<std::string>& sources,
+                           const std::vector<std::string>& folderPath) {
     std::string text;
-    if (!quellen.empty())
-        text += quellen.size() == 1 ? "Diese Quelle konnte nicht gelesen werden:\r\n"
+    if (!sources.empty())
+        text += sources.size() == 1 ? "Diese Quelle konnte nicht gelesen werden:\r\n"
                                     : "Diese Quellen konnten nicht gelesen werden:\r\n";
-    for (const std::string& q : quellen)
+    for (const std::string& q : sources)
         text += q + "\r\n";
-    if (!ordner.empty())
-        text += ordner.size() == 1 ? "Dieser Ordner konnte nicht gelesen werden:\r\n"
-                                   : "Diese Ordner konnten nicht gelesen werden:\r\n";
-    for (const std::string& o : ordner)
+    if (!folderPath.empty())
+        text += folderPath.size() == 1 ? "Dieser Ordner konnte nicht gelesen werden:\r\n"
+                                       : "Diese Ordner konnten nicht gelesen werden:\r\n";
+    for (const std::string& o : folderPath)
         text += o + "\r\n";
     return text + "Ihre bisherigen Einträge bleiben im Index erhalten.";
 }
 
 // How many of the files left out are named, by folder.
-constexpr size_t kOhneNamenGezeigt = 5;
+constexpr size_t kNamelessShown = 5;
 
-std::string OhneNamenText(long count,
-                          const std::vector<std::pair<std::string, std::string>>& erste) {
+std::string NamelessText(long count,
+                         const std::vector<std::pair<std::string, std::string>>& first) {
     std::string text =
         count == 1 ? "1 Datei wurde nicht in den Index aufgenommen"
                    : std::to_string(count) + " Dateien wurden nicht in den Index aufgenommen";
     text += ", weil ihr Name oder Pfad sich nicht verwenden lässt:";
     std::string folder;
-    for (const auto& [f, name] : erste) {
+    for (const auto& [f, name] : first) {
         if (f != folder) text += "\r\n" + f;
         folder = f;
         text += "\r\n    " + name;
     }
-    const long rest = count - static_cast<long>(erste.size());
+    const long rest = count - static_cast<long>(first.size());
     if (rest > 0) text += "\r\nund " + std::to_string(rest) + " weitere";
     return text;
 }
@@ -118,8 +118,8 @@ INT_PTR frmIndex::OnMessage(UINT msg, WPARAM /*wp*/, LPARAM lp) {
     switch (msg) {
     case WM_DRAWITEM: {
         const auto& di = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-        if (di.CtlID == IDC_INDEX_LSTLAUFWERKE) DrawLaufwerk(di);
-        if (di.CtlID == IDC_INDEX_LSTSUCHERGEBNISSE) DrawErgebnis(di);
+        if (di.CtlID == IDC_INDEX_LSTLAUFWERKE) DrawDrive(di);
+        if (di.CtlID == IDC_INDEX_LSTSUCHERGEBNISSE) DrawResult(di);
         return TRUE;
     }
     case WM_DESTROY:
@@ -134,27 +134,26 @@ INT_PTR frmIndex::OnMessage(UINT msg, WPARAM /*wp*/, LPARAM lp) {
 void frmIndex::Form_Load() {
     platform::SetWindowIcons(Hwnd(), IDI_KLINGWERK);
 
-    const platform::ListBox laufwerke(Item(IDC_INDEX_LSTLAUFWERKE));
-    const platform::ListBox ergebnisse(Item(IDC_INDEX_LSTSUCHERGEBNISSE));
-    const int height = platform::TextHeight(laufwerke.Hwnd()) + 2;
-    laufwerke.SetItemHeight(std::max<int>(height, GetSystemMetrics(SM_CYMENUCHECK) + 2));
-    ergebnisse.SetItemHeight(height);
-    lstLaufwerke_Unterklasse.Replace(laufwerke.Hwnd(), &frmIndex::lstLaufwerke_Proc, this);
-    lstSuchergebnisse_Unterklasse.Replace(ergebnisse.Hwnd(), &frmIndex::lstSuchergebnisse_Proc,
-                                          this);
+    const platform::ListBox drives(Item(IDC_INDEX_LSTLAUFWERKE));
+    const platform::ListBox results(Item(IDC_INDEX_LSTSUCHERGEBNISSE));
+    const int height = platform::TextHeight(drives.Hwnd()) + 2;
+    drives.SetItemHeight(std::max<int>(height, GetSystemMetrics(SM_CYMENUCHECK) + 2));
+    results.SetItemHeight(height);
+    lstLaufwerke_Subclass.Replace(drives.Hwnd(), &frmIndex::lstLaufwerke_Proc, this);
+    lstSuchergebnisse_Subclass.Replace(results.Hwnd(), &frmIndex::lstSuchergebnisse_Proc, this);
 
-    laufwerke.Reset();
+    drives.Reset();
     for (const std::string& source : SearchSources())
-        laufwerke.Add(source);
+        drives.Add(source);
     // The first row is selected, so that Space checks it and Down goes on to
     // the next one (the list has the focus).
-    laufwerke.SetCurSel(0);
+    drives.SetCurSel(0);
     ClearResults();
 }
 
 LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     auto* self = platform::ReplacedProc::Data<frmIndex>(h);
-    const platform::ReplacedProc& alt = self->lstLaufwerke_Unterklasse;
+    const platform::ReplacedProc& alt = self->lstLaufwerke_Subclass;
     switch (msg) {
     case WM_KEYDOWN:
         if (wp == VK_SPACE) {
@@ -173,7 +172,7 @@ LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM
         return r;
     }
     case WM_NCDESTROY:
-        self->lstLaufwerke_Unterklasse.Release();
+        self->lstLaufwerke_Subclass.Release();
         break;
     default:
         break;
@@ -195,22 +194,22 @@ void frmIndex::lstLaufwerke_MouseDown(POINT pt) {
 // their texts as an ordinary list box would.
 LRESULT CALLBACK frmIndex::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     auto* self = platform::ReplacedProc::Data<frmIndex>(h);
-    const platform::ReplacedProc& alt = self->lstSuchergebnisse_Unterklasse;
+    const platform::ReplacedProc& alt = self->lstSuchergebnisse_Subclass;
     switch (msg) {
     case LB_GETTEXTLEN: {
-        const auto& rows = self->funde.Rows();
+        const auto& rows = self->findList.Rows();
         if (wp >= rows.size()) return LB_ERR;
         return static_cast<LRESULT>(rows[wp].text.size());
     }
     case LB_GETTEXT: {
-        const auto& rows = self->funde.Rows();
+        const auto& rows = self->findList.Rows();
         if (wp >= rows.size() || !lp) return LB_ERR;
         const std::string& t = rows[wp].text;
         std::memcpy(reinterpret_cast<char*>(lp), t.c_str(), t.size() + 1);
         return static_cast<LRESULT>(t.size());
     }
     case WM_NCDESTROY:
-        self->lstSuchergebnisse_Unterklasse.Release();
+        self->lstSuchergebnisse_Subclass.Release();
         break;
     default:
         break;
@@ -218,7 +217,7 @@ LRESULT CALLBACK frmIndex::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, L
     return alt.CallOld(h, msg, wp, lp);
 }
 
-void frmIndex::DrawLaufwerk(const DRAWITEMSTRUCT& di) const {
+void frmIndex::DrawDrive(const DRAWITEMSTRUCT& di) const {
     if (di.itemID == static_cast<UINT>(-1)) return;
     const bool selected = di.itemState & ODS_SELECTED;
     FillRow(di, di.rcItem, selected);
@@ -234,8 +233,8 @@ void frmIndex::DrawLaufwerk(const DRAWITEMSTRUCT& di) const {
     if (di.itemState & ODS_FOCUS) DrawFocusRect(di.hDC, &di.rcItem);
 }
 
-void frmIndex::DrawErgebnis(const DRAWITEMSTRUCT& di) const {
-    const auto& rows = funde.Rows();
+void frmIndex::DrawResult(const DRAWITEMSTRUCT& di) const {
+    const auto& rows = findList.Rows();
     if (di.itemID >= rows.size()) return;
     const bool selected = di.itemState & ODS_SELECTED;
     FillRow(di, di.rcItem, selected);
@@ -249,114 +248,113 @@ void frmIndex::DrawErgebnis(const DRAWITEMSTRUCT& di) const {
 
 void frmIndex::cmdSuchen_Click() {
     ClearResults();
-    if (!laeufe.Running()) return Build();
+    if (!runs.Running()) return Build();
     StopBuild();
-    platform::ShowIdle(Hwnd(), kLaufTexte);
+    platform::ShowIdle(Hwnd(), kRunTexts);
 }
 
 void frmIndex::Build() {
     // The window may be closed inside the walk: the run keeps the form.
-    platform::Runs::Ticket lauf = laeufe.Start(shared_from_this());
-    platform::ShowRunning(Hwnd(), kLaufTexte, "suche");
-    lngGezeigt = GetTickCount();
-    stand = Stand();
-    WalkChecked(lauf);
-    std::vector<std::string> gehalten;
-    if (lauf.Current()) gehalten = FinishBuild(lauf);
-    if (ereignisse.ErstellenBeendet) ereignisse.ErstellenBeendet();
+    platform::Runs::Ticket run = runs.Start(shared_from_this());
+    platform::ShowRunning(Hwnd(), kRunTexts, "suche");
+    lngShownAt = GetTickCount();
+    state = BuildState();
+    WalkChecked(run);
+    std::vector<std::string> held;
+    if (run.Current()) held = FinishBuild(run);
+    if (events.BuildFinished) events.BuildFinished();
     // A cancel stays: a build cancelled meanwhile (its window closed) tells nothing.
-    if (lauf.Current()) ShowBuildMessages(gehalten, lauf);
+    if (run.Current()) ShowBuildMessages(held, run);
 }
 
-void frmIndex::WalkChecked(const platform::Runs::Ticket& lauf) {
-    const platform::ListBox quellen(Item(IDC_INDEX_LSTLAUFWERKE));
-    for (int row = 0; row < quellen.Count() && lauf.Current(); ++row)
-        if (Checked(row)) WalkSource(quellen.Text(row), lauf);
+void frmIndex::WalkChecked(const platform::Runs::Ticket& run) {
+    const platform::ListBox sources(Item(IDC_INDEX_LSTLAUFWERKE));
+    for (int row = 0; row < sources.Count() && run.Current(); ++row)
+        if (Checked(row)) WalkSource(sources.Text(row), run);
 }
 
-std::vector<std::string> frmIndex::FinishBuild(platform::Runs::Ticket& lauf) {
+std::vector<std::string> frmIndex::FinishBuild(platform::Runs::Ticket& run) {
     ShowFinds();
-    std::vector<std::string> gehalten;
-    if (AnyChecked()) gehalten = WriteIndex(stand.gelesen, stand.nichtLesbar);
-    lauf.End();
-    platform::ShowIdle(Hwnd(), kLaufTexte);
-    return gehalten;
+    std::vector<std::string> held;
+    if (AnyChecked()) held = WriteIndex(state.readSources, state.unreadable);
+    run.End();
+    platform::ShowIdle(Hwnd(), kRunTexts);
+    return held;
 }
 
-void frmIndex::WalkSource(const std::string& zeile, const platform::Runs::Ticket& lauf) {
-    const std::string root = Normalised(zeile);
+void frmIndex::WalkSource(const std::string& lineText, const platform::Runs::Ticket& run) {
+    const std::string root = Normalised(lineText);
     // A source not readable at its root (an offline share, a drive that is
     // not ready) is named after the build; a folder below it that refuses
     // listing only where it held lines (every drive root has some).
-    bool lesbar = true;
-    auto suche = clsSuche::Neu();
-    clsSuche::Ereignisse e;
-    e.DateiGefunden = [this, &lauf](const std::string& p, const std::string& n) {
-        if (lauf.Current()) cSuche_DateiGefunden(p, n);
+    bool readable = true;
+    auto walker = clsSuche::New();
+    clsSuche::Events e;
+    e.DateiGefunden = [this, &run](const std::string& p, const std::string& n) {
+        if (run.Current()) cSuche_DateiGefunden(p, n);
     };
-    e.OrdnerNichtLesbar = [this, &lauf, &lesbar, &root](const std::string& strVerzeichnis) {
-        if (!lauf.Current()) return;
-        stand.nichtLesbar.push_back(strVerzeichnis);
-        if (strVerzeichnis == root) lesbar = false;
+    e.FolderUnreadable = [this, &run, &readable, &root](const std::string& strVerzeichnis) {
+        if (!run.Current()) return;
+        state.unreadable.push_back(strVerzeichnis);
+        if (strVerzeichnis == root) readable = false;
     };
-    e.NameUnbrauchbar = [this, &lauf](const std::string& strVerzeichnis,
-                                      const std::wstring& strName) {
-        if (lauf.Current()) stand.OhneNamen(strVerzeichnis, platform::ShownText(strName));
+    e.NameUnusable = [this, &run](const std::string& strVerzeichnis, const std::wstring& strName) {
+        if (run.Current()) state.Nameless(strVerzeichnis, platform::ShownText(strName));
     };
     // The events reach this build while its walk runs; the walk stops with it.
-    clsSucheRef cSuche;
-    cSuche.Set(suche, std::move(e));
-    const platform::Runs::Tie haelt = lauf.Binden([suche] { suche->Anhalten(); });
-    suche->strSuchmuster = kMuster;
-    suche->bolCaseSensitive = false;
-    suche->bolIncludeSubDirs = true;
-    std::string folder = zeile;
-    suche->Suchen(folder);
-    if (!lauf.Current()) return;
-    if (lesbar) {
-        stand.gelesen.push_back(root);
+    clsSucheReference cSuche;
+    cSuche.Set(walker, std::move(e));
+    const platform::Runs::Tie haltTie = run.Bind([walker] { walker->Halt(); });
+    walker->strSuchmuster = kPattern;
+    walker->bolCaseSensitive = false;
+    walker->bolIncludeSubDirs = true;
+    std::string folder = lineText;
+    walker->Suchen(folder);
+    if (!run.Current()) return;
+    if (readable) {
+        state.readSources.push_back(root);
     } else {
-        stand.quellenNichtLesbar.push_back(zeile);
+        state.unreadableSources.push_back(lineText);
     }
 }
 
-void frmIndex::Stand::OhneNamen(const std::string& folder, const std::string& shown) {
-    ++lngOhneNamen;
-    if (ohneNamen.size() < kOhneNamenGezeigt) ohneNamen.emplace_back(folder, shown);
+void frmIndex::BuildState::Nameless(const std::string& folder, const std::string& shown) {
+    ++lngNameless;
+    if (nameless.size() < kNamelessShown) nameless.emplace_back(folder, shown);
 }
 
-void frmIndex::ShowBuildMessages(const std::vector<std::string>& gehalten,
-                                 const platform::Runs::Ticket& lauf) {
+void frmIndex::ShowBuildMessages(const std::vector<std::string>& held,
+                                 const platform::Runs::Ticket& run) {
     // The sources are named whether or not they held lines; a folder below
     // one only where it did.
-    std::vector<std::string> ordner;
-    for (const std::string& f : gehalten) {
-        bool quelle = false;
-        for (const std::string& q : stand.quellenNichtLesbar)
-            quelle = quelle || Normalised(q) == f;
-        if (!quelle) ordner.push_back(f);
+    std::vector<std::string> folderPath;
+    for (const std::string& f : held) {
+        bool origin = false;
+        for (const std::string& q : state.unreadableSources)
+            origin = origin || Normalised(q) == f;
+        if (!origin) folderPath.push_back(f);
     }
-    if (!stand.quellenNichtLesbar.empty() || !ordner.empty())
-        platform::InfoBox(Hwnd(), NichtLesbarText(stand.quellenNichtLesbar, ordner));
-    if (lauf.Current() && stand.lngOhneNamen > 0)
-        platform::InfoBox(Hwnd(), OhneNamenText(stand.lngOhneNamen, stand.ohneNamen));
+    if (!state.unreadableSources.empty() || !folderPath.empty())
+        platform::InfoBox(Hwnd(), UnreadableText(state.unreadableSources, folderPath));
+    if (run.Current() && state.lngNameless > 0)
+        platform::InfoBox(Hwnd(), NamelessText(state.lngNameless, state.nameless));
 }
 
 void frmIndex::cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName) {
     // A path the 8-bit calls cannot reach would be a line no reader can use
     // (the date search, the player, a drop target).
     if (strPfad.size() + strDateiName.size() >= MAX_PATH) {
-        stand.OhneNamen(strPfad, strDateiName);
+        state.Nameless(strPfad, strDateiName);
         return;
     }
-    funde.Add(strPfad + strDateiName);
+    findList.Add(strPfad + strDateiName);
     const DWORD now = GetTickCount();
-    if (now - lngGezeigt >= std::max(kZeigeAbstandMs, kZeigeAnteil * lngZeigeDauer)) ShowFinds();
+    if (now - lngShownAt >= std::max(kShowIntervalMs, kShowShare * lngShowDuration)) ShowFinds();
 }
 
 void frmIndex::ClearResults() {
-    funde.Clear();
-    lngBreite = 0;
+    findList.Clear();
+    lngWidth = 0;
     const platform::ListBox list(Item(IDC_INDEX_LSTSUCHERGEBNISSE));
     list.SetCount(0);
     list.SetHorizontalExtent(0);
@@ -365,65 +363,65 @@ void frmIndex::ClearResults() {
 void frmIndex::ShowFinds() {
     const DWORD start = GetTickCount();
     const std::string* longest = nullptr;
-    funde.Flush();
+    findList.Flush();
     const platform::ListBox list(Item(IDC_INDEX_LSTSUCHERGEBNISSE));
-    const auto& rows = funde.Rows();
-    for (const Fund& f : rows)
+    const auto& rows = findList.Rows();
+    for (const Find& f : rows)
         if (!longest || f.text.size() > longest->size()) longest = &f.text;
     if (longest) {
-        lngBreite =
-            std::max(lngBreite, static_cast<int>(platform::TextExtent(list.Hwnd(), *longest).cx) +
-                                    2 * kTextRand);
-        list.SetHorizontalExtent(lngBreite);
+        lngWidth =
+            std::max(lngWidth, static_cast<int>(platform::TextExtent(list.Hwnd(), *longest).cx) +
+                                   2 * kTextRand);
+        list.SetHorizontalExtent(lngWidth);
     }
     const int top = list.TopIndex();
     list.SetCount(static_cast<int>(rows.size()));
     list.SetTopIndex(top);
     InvalidateRect(list.Hwnd(), nullptr, TRUE);
-    lngGezeigt = GetTickCount();
-    lngZeigeDauer = lngGezeigt - start;
+    lngShownAt = GetTickCount();
+    lngShowDuration = lngShownAt - start;
 }
 
-std::vector<std::string> frmIndex::WriteIndex(const std::vector<std::string>& gelesen,
-                                              const std::vector<std::string>& nichtLesbar) {
+std::vector<std::string> frmIndex::WriteIndex(const std::vector<std::string>& readSources,
+                                              const std::vector<std::string>& unreadable) {
     const std::string path = IndexFilePath();
-    const bool hinzufuegen = IsChecked(IDC_INDEX_CHKLOESCHEN);
-    const bool frueherBehalten = hinzufuegen || !nichtLesbar.empty();
-    std::vector<bool> gehalten(nichtLesbar.size(), false);
-    std::vector<Fund> lines;
+    const bool addTo = IsChecked(IDC_INDEX_CHKLOESCHEN);
+    const bool keptBefore = addTo || !unreadable.empty();
+    std::vector<bool> held(unreadable.size(), false);
+    std::vector<Find> lines;
     bool ok = true;
-    if (frueherBehalten) {
+    if (keptBefore) {
         // The earlier lines below a folder that could not be listed stay; so,
         // when adding, do those below sources not walked this time. The new
         // finds win where a path is in both.
         platform::CaseTable cases;
-        auto behalten = [&](std::string_view line) {
-            const size_t i = Unter(line, nichtLesbar, cases);
-            if (i < nichtLesbar.size()) gehalten[i] = true;
-            return i < nichtLesbar.size() ||
-                   (hinzufuegen && Unter(line, gelesen, cases) == gelesen.size());
+        auto kept = [&](std::string_view line) {
+            const size_t i = UnderWhich(line, unreadable, cases);
+            if (i < unreadable.size()) held[i] = true;
+            return i < unreadable.size() ||
+                   (addTo && UnderWhich(line, readSources, cases) == readSources.size());
         };
-        std::vector<Fund> earlier;
+        std::vector<Find> earlier;
         IndexReader reader(path);
         ok = reader.OpenStatus() != IndexReader::Status::Failed;
         std::string_view line;
         while (ok && reader.Next(line))
-            if (!line.empty() && behalten(line)) earlier.push_back(MakeFund(std::string(line), 1));
+            if (!line.empty() && kept(line)) earlier.push_back(MakeFind(std::string(line), 1));
         ok = ok && !reader.Failed();
         reader.Close();
         SortUnique(earlier, cases);
-        std::vector<Fund> finds(funde.Rows());
+        std::vector<Find> finds(findList.Rows());
         lines = MergeUnique(std::move(earlier), std::move(finds), cases);
     }
-    const std::vector<Fund>& rows = frueherBehalten ? lines : funde.Rows();
+    const std::vector<Find>& rows = keptBefore ? lines : findList.Rows();
     ok = ok && ReplaceWithLines(path, rows.size(), [&](size_t i) {
                    return std::string_view(rows[i].text);
                }) == WriteFailure::None;
     if (!ok)
         platform::InfoBox(Hwnd(), "Der Index konnte nicht geschrieben werden.\r\n"
                                   "Der bisherige Index bleibt erhalten.");
-    std::vector<std::string> namen;
-    for (size_t i = 0; i < nichtLesbar.size(); ++i)
-        if (gehalten[i]) namen.push_back(nichtLesbar[i]);
-    return namen;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < unreadable.size(); ++i)
+        if (held[i]) names.push_back(unreadable[i]);
+    return names;
 }

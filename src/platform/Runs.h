@@ -86,7 +86,7 @@ class Runs {
         }
         // Ties stop to this run: called when the run is cancelled (at once,
         // if it is already), never after the tie goes.
-        [[nodiscard]] Tie Binden(std::function<void()> stop) const {
+        [[nodiscard]] Tie Bind(std::function<void()> stop) const {
             if (!Current()) {
                 stop();
                 return Tie();
@@ -131,7 +131,7 @@ class Runs {
     // cancelled with that run, or alone by a cancel here.
     Ticket Start(const Ticket& parent, std::shared_ptr<const void> keepAlive = nullptr) {
         Ticket ticket = Start(std::move(keepAlive));
-        ticket.parent_ = parent.Binden([state = std::weak_ptr<State>(state_), id = ticket.id_] {
+        ticket.parent_ = parent.Bind([state = std::weak_ptr<State>(state_), id = ticket.id_] {
             if (const auto s = state.lock()) s->CancelUpTo(id);
         });
         return ticket;

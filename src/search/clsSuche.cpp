@@ -3,11 +3,11 @@
 #include "platform/Files.h"
 #include "search/Wildcard.h"
 
-void clsSuche::Verbinden(Ereignisse handlers) {
-    handlers_ = std::make_shared<const Ereignisse>(std::move(handlers));
+void clsSuche::Wire(Events handlers) {
+    handlers_ = std::make_shared<const Events>(std::move(handlers));
 }
 
-bool clsSuche::Passt(const std::string& text) const {
+bool clsSuche::Fits(const std::string& text) const {
     const std::string tested = bolCaseSensitive ? text : cases_.Upper(text);
     const std::string patterns = bolCaseSensitive ? strSuchmuster : cases_.Upper(strSuchmuster);
     if (patterns.empty()) return false;
@@ -29,57 +29,57 @@ void clsSuche::Suchen(std::string& strVerzeichnis) {
     // A copy: the caller's variable may change while the walk runs.
     const std::string start = strVerzeichnis;
     // The owner may drop this object during the walk: the run keeps it.
-    const platform::Runs::Ticket lauf = laeufe_.Start(weak_from_this().lock());
+    const platform::Runs::Ticket run = runs_.Start(weak_from_this().lock());
     std::vector<OnTheWay> way;
     for (std::string p = start; !p.empty(); p = platform::ParentFolder(p)) {
         OnTheWay above(p, 0, false);
         if (above.Identity()) above.index = above.identity->Index();
         way.push_back(std::move(above));
     }
-    Walk(start, lauf, way);
+    Walk(start, run, way);
 }
 
-void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& lauf,
+void clsSuche::Walk(const std::string& folder, const platform::Runs::Ticket& run,
                     std::vector<OnTheWay>& way) {
     platform::FolderListing listing(folder);
     platform::ListedEntry entry;
     while (listing.Next(entry)) {
         platform::DoEvents();
-        if (!lauf.Current()) return;
+        if (!run.Current()) return;
         const std::string& name = entry.name;
         if (name == "." || name == "..") continue;
         // No usable name: a lossy one would name no file, or another one.
         if (name.empty()) {
-            Unbrauchbar(folder, entry);
-            if (!lauf.Current()) return;
+            Unusable(folder, entry);
+            if (!run.Current()) return;
             continue;
         }
         if (entry.IsFolder()) {
             const std::string path = folder + name + "\\";
-            if (Passt(path)) {
+            if (Fits(path)) {
                 if (auto h = handlers_; h && h->OrdnerGefunden) h->OrdnerGefunden(path);
             }
-            if (!lauf.Current()) return;
-            Descend(path, entry, lauf, way);
-            if (!lauf.Current()) return;
-        } else if (Passt(name)) {
+            if (!run.Current()) return;
+            Descend(path, entry, run, way);
+            if (!run.Current()) return;
+        } else if (Fits(name)) {
             if (auto h = handlers_; h && h->DateiGefunden) h->DateiGefunden(folder, name);
-            if (!lauf.Current()) return;
+            if (!run.Current()) return;
         }
     }
     if (listing.Failed()) {
-        if (auto h = handlers_; h && h->OrdnerNichtLesbar) h->OrdnerNichtLesbar(folder);
+        if (auto h = handlers_; h && h->FolderUnreadable) h->FolderUnreadable(folder);
     }
 }
 
 void clsSuche::Descend(const std::string& path, const platform::ListedEntry& entry,
-                       const platform::Runs::Ticket& lauf, std::vector<OnTheWay>& way) {
+                       const platform::Runs::Ticket& run, std::vector<OnTheWay>& way) {
     if (!bolIncludeSubDirs || (entry.IsLink() && !bolFollowLinks)) return;
     // A link's number as listed may be the link's own, not its target's.
     OnTheWay here(path, entry.IsLink() ? 0 : entry.fileId, entry.IsLink());
     if (LeadsBack(here, way)) return;
     way.push_back(std::move(here));
-    Walk(path, lauf, way);
+    Walk(path, run, way);
     way.pop_back();
 }
 
@@ -103,28 +103,28 @@ const std::optional<platform::FileIdentity>& clsSuche::OnTheWay::Identity() {
     return identity;
 }
 
-void clsSuche::Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const {
+void clsSuche::Unusable(const std::string& folder, const platform::ListedEntry& entry) const {
     const auto h = handlers_;
-    if (!h || !h->NameUnbrauchbar || entry.unusable.empty()) return;
+    if (!h || !h->NameUnusable || entry.unusable.empty()) return;
     if (entry.IsFolder()) {
-        h->NameUnbrauchbar(folder, entry.unusable + L"\\");
-    } else if (Passt(platform::ShownText(entry.unusable))) {
-        h->NameUnbrauchbar(folder, entry.unusable);
+        h->NameUnusable(folder, entry.unusable + L"\\");
+    } else if (Fits(platform::ShownText(entry.unusable))) {
+        h->NameUnusable(folder, entry.unusable);
     }
 }
 
-void clsSucheRef::Set(std::shared_ptr<clsSuche> suche, clsSuche::Ereignisse handlers) {
+void clsSucheReference::Set(std::shared_ptr<clsSuche> walker, clsSuche::Events handlers) {
     Drop();
-    p_ = std::move(suche);
-    if (p_) p_->Verbinden(std::move(handlers));
+    p_ = std::move(walker);
+    if (p_) p_->Wire(std::move(handlers));
 }
 
-void clsSucheRef::Abbrechen() {
-    if (p_) p_->Anhalten();
+void clsSucheReference::Cancel() {
+    if (p_) p_->Halt();
     Drop();
 }
 
-void clsSucheRef::Drop() {
-    if (p_) p_->Trennen();
+void clsSucheReference::Drop() {
+    if (p_) p_->Detach();
     p_.reset();
 }

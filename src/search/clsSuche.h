@@ -23,38 +23,38 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     bool bolFollowLinks = true;
 
     // The events. A folder text always ends in "\".
-    struct Ereignisse {
+    struct Events {
         std::function<void(const std::string& strPfad, const std::string& strDateiName)>
             DateiGefunden = nullptr;
         std::function<void(const std::string& strVerzeichnis)> OrdnerGefunden = nullptr;
         // A folder that could not be listed to its end (an offline share, a
         // drive that is not ready, access denied, a folder gone meanwhile);
         // not raised for an empty drive or for a walk that was stopped.
-        std::function<void(const std::string& strVerzeichnis)> OrdnerNichtLesbar = nullptr;
+        std::function<void(const std::string& strVerzeichnis)> FolderUnreadable = nullptr;
         // An entry of strVerzeichnis that has no name a path could use (see
         // platform::UsableName), and so is neither reported nor walked: any
         // folder, or a file whose shown name matches the patterns. strName is
         // its own name, with a trailing "\" for a folder.
         std::function<void(const std::string& strVerzeichnis, const std::wstring& strName)>
-            NameUnbrauchbar = nullptr;
+            NameUnusable = nullptr;
     };
 
-    static std::shared_ptr<clsSuche> Neu() { return std::make_shared<clsSuche>(); }
+    static std::shared_ptr<clsSuche> New() { return std::make_shared<clsSuche>(); }
 
     // Walks the folder; appends "\" to the caller's text when it lacks one.
     // Returns when the walk is complete, or stopped.
     void Suchen(std::string& strVerzeichnis);
     // Ends every walk of this object that is running now, at its next entry; a
     // walk started afterwards runs normally.
-    void Anhalten() { laeufe_.CancelAll(); }
+    void Halt() { runs_.CancelAll(); }
 
-    // Used by clsSucheRef: the owner's reference carries the connection.
-    void Verbinden(Ereignisse handlers);
-    void Trennen() { handlers_.reset(); }
+    // Used by clsSucheReference: the owner's reference carries the connection.
+    void Wire(Events handlers);
+    void Detach() { handlers_.reset(); }
 
     // Whether the text matches one of the ";"-separated patterns, under the
     // current case setting.
-    bool Passt(const std::string& text) const;
+    bool Fits(const std::string& text) const;
 
   private:
     // A folder on the way down to the one being walked, the start folder and
@@ -69,33 +69,33 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
         std::optional<platform::FileIdentity> identity;
         const std::optional<platform::FileIdentity>& Identity();
     };
-    void Walk(const std::string& folder, const platform::Runs::Ticket& lauf,
+    void Walk(const std::string& folder, const platform::Runs::Ticket& run,
               std::vector<OnTheWay>& way);
     void Descend(const std::string& path, const platform::ListedEntry& entry,
-                 const platform::Runs::Ticket& lauf, std::vector<OnTheWay>& way);
+                 const platform::Runs::Ticket& run, std::vector<OnTheWay>& way);
     // Whether the folder is, by its identity, one on the way.
     static bool LeadsBack(OnTheWay& folder, std::vector<OnTheWay>& way);
-    void Unbrauchbar(const std::string& folder, const platform::ListedEntry& entry) const;
+    void Unusable(const std::string& folder, const platform::ListedEntry& entry) const;
 
     platform::CaseTable cases_;
-    std::shared_ptr<const Ereignisse> handlers_;
-    platform::Runs laeufe_; // the calls of Suchen under way
+    std::shared_ptr<const Events> handlers_;
+    platform::Runs runs_; // the calls of Suchen under way
 };
 
 // An owner's variable cSuche: holding an object connects its events to the
 // owner; dropping or replacing it disconnects them (the walk itself runs on,
 // unless the owner stops it first).
-class clsSucheRef {
+class clsSucheReference {
   public:
-    clsSucheRef() = default;
-    clsSucheRef(const clsSucheRef&) = delete;
-    clsSucheRef& operator=(const clsSucheRef&) = delete;
-    ~clsSucheRef() { Drop(); }
+    clsSucheReference() = default;
+    clsSucheReference(const clsSucheReference&) = delete;
+    clsSucheReference& operator=(const clsSucheReference&) = delete;
+    ~clsSucheReference() { Drop(); }
 
-    void Set(std::shared_ptr<clsSuche> suche, clsSuche::Ereignisse handlers);
+    void Set(std::shared_ptr<clsSuche> walker, clsSuche::Events handlers);
     void Drop();
     // Stops the walk under way at its next entry, then lets go of it.
-    void Abbrechen();
+    void Cancel();
     clsSuche* operator->() const { return p_.get(); }
     clsSuche* get() const { return p_.get(); }
     explicit operator bool() const { return static_cast<bool>(p_); }

@@ -11,7 +11,7 @@
 // ProgramFolder() followed by "\mp3s.txt".
 std::string IndexFilePath();
 // What each reader tells the user when there is no index file.
-inline constexpr char kKeinIndex[] = "Es wurde kein Index gefunden.";
+inline constexpr char kNoIndex[] = "Es wurde kein Index gefunden.";
 
 enum class LineKind { Other, Mp3, Playlist };
 

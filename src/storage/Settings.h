@@ -14,7 +14,7 @@ std::string SettingsFilePath();
 // The stored value, or the empty text when the file, section or key is missing.
 std::string ReadSetting(SettingId id);
 // What the user is told when a value could not be stored.
-inline constexpr char kEinstellungNichtGespeichert[] =
+inline constexpr char kSettingNotSaved[] =
     "Die Einstellung konnte nicht gespeichert werden.\r\nDie bisherige Einstellung bleibt "
     "erhalten.";
 // False when the value could not be stored; then the file is as it was.

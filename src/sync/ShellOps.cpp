@@ -1,7 +1,7 @@
 #include "ShellOps.h"
 
 namespace {
-const char kKopierFehler[] = "Fehler beim kopieren";
+const char kCopyError[] = "Fehler beim kopieren";
 
 // The shell's lists end in two NUL characters.
 template <class Text> Text DoubleNul(Text s) {
@@ -39,7 +39,7 @@ bool Copy(const typename Form::Text& source, const typename Form::Text& target, 
     op.pTo = to.c_str();
     op.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
     if (platform::FileOperation(op) == 0) return true;
-    platform::InfoBox(owner, kKopierFehler, "Kopieren");
+    platform::InfoBox(owner, kCopyError, "Kopieren");
     return false;
 }
 
@@ -49,7 +49,7 @@ bool CopyThrough(const typename Form::Text& source, const typename Form::Text& f
     // The shell would make a copy there that the program could not move to
     // the target, nor remove again.
     if (fresh.size() >= MAX_PATH) {
-        platform::InfoBox(owner, kKopierFehler, "Kopieren");
+        platform::InfoBox(owner, kCopyError, "Kopieren");
         return false;
     }
     if (!Copy<Form>(source, fresh, owner)) {
@@ -58,7 +58,7 @@ bool CopyThrough(const typename Form::Text& source, const typename Form::Text& f
     }
     if (Form::Move(fresh, target)) return true;
     Form::Delete(fresh);
-    platform::InfoBox(owner, kKopierFehler, "Kopieren");
+    platform::InfoBox(owner, kCopyError, "Kopieren");
     return false;
 }
 } // namespace

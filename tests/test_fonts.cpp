@@ -18,7 +18,7 @@ struct Ink {
 // The capital of the search box and of the headings against the labels' (the
 // dialog font): at 96 dpi 10 dots against 8. At every resolution it keeps that
 // proportion, to the dot.
-constexpr double kVerhaeltnis = 10.0 / 8.0;
+constexpr double kRatio = 10.0 / 8.0;
 
 // Draws "H" in the window's font and measures it.
 Ink Measure(HWND wnd) {
@@ -86,7 +86,7 @@ TEST_F(OwnFonts, ScaleWithTheResolutionAndKeepTheirWeight) {
         SCOPED_TRACE(testing::Message() << Text(c.control) << " at " << Dpi() << " dpi");
         const Ink own = Measure(c.control), plain = Measure(c.label);
         ASSERT_GT(plain.capHeight, 0);
-        EXPECT_NEAR(own.capHeight, kVerhaeltnis * plain.capHeight, 1.0)
+        EXPECT_NEAR(own.capHeight, kRatio * plain.capHeight, 1.0)
             << own.capHeight << " dots against " << plain.capHeight;
         if (c.bold) {
             EXPECT_GT(own.stems, regular.stems) << "drawn bold";

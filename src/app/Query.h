@@ -10,47 +10,47 @@
 #include <vector>
 
 // What a search asks of the index.
-struct Suchauftrag {
-    std::string suchbegriff; // the whole text of the search box, unchanged
-    bool datumsModus = false;
+struct SearchRequest {
+    std::string searchText; // the whole text of the search box, unchanged
+    bool dateMode = false;
     ULONGLONG cutOff = 0; // date mode: a hit was last changed strictly later
 };
 
 // One hit: its index line, and where its display name begins in it, so that
 // the row's text is read from the line and not held a second time.
-struct Treffer {
-    std::string pfad;
+struct Hit {
+    std::string fullPath;
     size_t name = 0;
-    const char* Anzeige() const { return pfad.c_str() + name; }
+    const char* Display() const { return fullPath.c_str() + name; }
 };
 
 // What a search found, in index order.
-struct Suchergebnis {
-    enum class Ende {
-        Gelesen,      // the index was read to its end
-        KeinIndex,    // there is no index file
-        NichtAktuell, // date mode: a line names a file that is not there; reading stopped at it
-        Abgebrochen,  // the index could not be opened or read to its end (locked, a read error)
+struct SearchResult {
+    enum class Ending {
+        Read,       // the index was read to its end
+        NoIndex,    // there is no index file
+        NotCurrent, // date mode: a line names a file that is not there; reading stopped at it
+        Cancelled,  // the index could not be opened or read to its end (locked, a read error)
     };
-    Ende ende = Ende::Gelesen;
-    std::vector<Treffer> m3us;
+    Ending ending = Ending::Read;
+    std::vector<Hit> m3us;
     // The window takes them from the front as their rows go in, so that no
     // hit is held twice.
-    std::deque<Treffer> mp3s;
+    std::deque<Hit> mp3s;
     // Date mode: the lines passed over because their source (drive or share)
     // could not be reached, and those sources.
-    long uebergangen = 0;
-    std::vector<std::string> wegeQuellen;
+    long passedOver = 0;
+    std::vector<std::string> awaySources;
 };
 
 // Reads the index file once, from its first line to its last (or to the line
 // that stops a date search), and sorts its hits into playlists and MP3s.
-Suchergebnis DurchsucheIndex(const std::string& indexPath, const Suchauftrag& auftrag);
+SearchResult SearchIndex(const std::string& indexPath, const SearchRequest& request);
 
 // "Suchen unter 1523 MP3s und 12 M3Us"
-std::string SuchbegriffCaption(long mp3s, long m3us);
+std::string SearchTextCaption(long mp3s, long m3us);
 // "Suchergebnisse : 3 MP3s und 1 M3Us gefunden"
-std::string SuchergebnisseCaption(long mp3s, long m3us);
+std::string HitsCaption(long mp3s, long m3us);
 
 // The name test: the search text, upper-cased, anywhere in the upper-cased
 // line. An empty search text matches nothing.
@@ -76,7 +76,7 @@ long MonthCount(const std::string& text);
 std::string SourceOf(std::string_view line);
 // What the date search tells at its end about the lines it passed over
 // because their sources could not be reached.
-std::string UebergangenText(long count, const std::vector<std::string>& sources);
+std::string PassedOverText(long count, const std::vector<std::string>& sources);
 
 // Whether the player is a batch file (".bat", ".cmd"), which the shell starts
 // through the command interpreter: that replaces "%NAME%" in its parameters
@@ -86,4 +86,4 @@ bool StartsThroughCommandInterpreter(const std::string& player, const platform::
 // batch player: it holds a "%".
 bool RewrittenByCommandInterpreter(std::string_view path);
 // What the user is told about the rows not handed to a batch player.
-std::string NichtUebergebenText(const std::vector<std::string>& paths);
+std::string NotHandedText(const std::vector<std::string>& paths);

@@ -1,7 +1,7 @@
 // frmMain: the actions on the hits (send to the player, drag out).
 #include "frmMain.h"
 
-#include "app/Abfrage.h"
+#include "app/Query.h"
 #include "platform/ListBox.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
@@ -14,9 +14,9 @@ namespace {
 
 // IUnknown for an object of one interface: counted, deleted with its last
 // reference (it starts with one, the creator's).
-template <typename I, const IID& Iid> class clsComObjekt : public I {
+template <typename I, const IID& Iid> class clsComObject : public I {
   public:
-    virtual ~clsComObjekt() = default;
+    virtual ~clsComObject() = default;
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (!out) return E_POINTER;
         if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, Iid)) {
@@ -42,10 +42,9 @@ template <typename I, const IID& Iid> class clsComObjekt : public I {
 
 // The file list of one drag: offered as CF_HDROP only, filled at the first
 // request and then handed out unchanged.
-class clsDragDaten final : public clsComObjekt<IDataObject, IID_IDataObject> {
+class clsDragData final : public clsComObject<IDataObject, IID_IDataObject> {
   public:
-    explicit clsDragDaten(std::function<std::vector<std::string>()> fill)
-        : fill_(std::move(fill)) {}
+    explicit clsDragData(std::function<std::vector<std::string>()> fill) : fill_(std::move(fill)) {}
 
     // noexcept: an exception here ends the program instead of unwinding into OLE.
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* fmt, STGMEDIUM* medium) noexcept override {
@@ -93,7 +92,7 @@ class clsDragDaten final : public clsComObjekt<IDataObject, IID_IDataObject> {
     }
 
   private:
-    ~clsDragDaten() = default;
+    ~clsDragData() = default;
 
     // DROPFILES with 8-bit names, each ended by a NUL, the list by one more.
     HGLOBAL BuildDropFiles() const {
@@ -122,9 +121,9 @@ class clsDragDaten final : public clsComObjekt<IDataObject, IID_IDataObject> {
 
 // Drops when the button that started the drag is released; Esc or another
 // mouse button cancels.
-class clsDragQuelle final : public clsComObjekt<IDropSource, IID_IDropSource> {
+class clsDragSource final : public clsComObject<IDropSource, IID_IDropSource> {
   public:
-    explicit clsDragQuelle(DWORD button) : button_(button) {}
+    explicit clsDragSource(DWORD button) : button_(button) {}
 
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
         constexpr DWORD kButtons = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
@@ -135,7 +134,7 @@ class clsDragQuelle final : public clsComObjekt<IDropSource, IID_IDropSource> {
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 
   private:
-    ~clsDragQuelle() = default;
+    ~clsDragSource() = default;
     DWORD button_;
 };
 
@@ -162,9 +161,9 @@ DWORD ButtonOf(UINT msg) {
 
 // The list's procedure is replaced the classic way (see ReplacedProc): a
 // search adds every row through it.
-void frmMain::InitAktionen() {
-    lstSuchergebnisse_Unterklasse.Replace(Item(IDC_MAIN_LSTSUCHERGEBNISSE),
-                                          &frmMain::lstSuchergebnisse_Proc, this);
+void frmMain::InitActions() {
+    lstSuchergebnisse_Subclass.Replace(Item(IDC_MAIN_LSTSUCHERGEBNISSE),
+                                       &frmMain::lstSuchergebnisse_Proc, this);
 }
 
 void frmMain::cmdHinzufügen_Click() {
@@ -179,7 +178,7 @@ void frmMain::cmdHinzufügen_Click() {
     // A batch player gets no path the command interpreter would rewrite:
     // such a row stays selected and is named at the end.
     const bool batch = StartsThroughCommandInterpreter(strPlayer, platform::CaseTable());
-    std::vector<std::string> nichtUebergeben;
+    std::vector<std::string> notHanded;
     const platform::ListBox list(Item(IDC_MAIN_LSTSUCHERGEBNISSE));
     const int n = list.Count();
     for (int i = 0; i < n; ++i) {
@@ -187,7 +186,7 @@ void frmMain::cmdHinzufügen_Click() {
         const auto row = static_cast<size_t>(i);
         const std::string strPfad = row < strPfade.size() ? strPfade[row] : std::string();
         if (batch && RewrittenByCommandInterpreter(strPfad)) {
-            nichtUebergeben.push_back(strPfad);
+            notHanded.push_back(strPfad);
             continue;
         }
         list.Select(i, false);
@@ -197,7 +196,7 @@ void frmMain::cmdHinzufügen_Click() {
         const std::string strParameter = "/add \"" + strPfad + "\"";
         ShellExecuteA(nullptr, "Open", strPlayer.c_str(), strParameter.c_str(), "", SW_SHOWNORMAL);
     }
-    if (!nichtUebergeben.empty()) platform::InfoBox(Hwnd(), NichtUebergebenText(nichtUebergeben));
+    if (!notHanded.empty()) platform::InfoBox(Hwnd(), NotHandedText(notHanded));
 }
 
 std::vector<std::string> frmMain::lstSuchergebnisse_TakeSelected() {
@@ -215,7 +214,7 @@ std::vector<std::string> frmMain::lstSuchergebnisse_TakeSelected() {
 
 IDataObject* frmMain::lstSuchergebnisse_DragData() {
     std::weak_ptr<frmMain> weak = weak_from_this();
-    return new clsDragDaten([weak]() -> std::vector<std::string> {
+    return new clsDragData([weak]() -> std::vector<std::string> {
         auto self = weak.lock();
         if (!self || !self->Hwnd()) return {};
         return self->lstSuchergebnisse_TakeSelected();
@@ -224,7 +223,7 @@ IDataObject* frmMain::lstSuchergebnisse_DragData() {
 
 LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     auto* self = platform::ReplacedProc::Data<frmMain>(h);
-    const platform::ReplacedProc& alt = self->lstSuchergebnisse_Unterklasse;
+    const platform::ReplacedProc& alt = self->lstSuchergebnisse_Subclass;
     const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     switch (msg) {
     case WM_LBUTTONDOWN:
@@ -261,7 +260,7 @@ LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LP
         self->bolDragCapture = false;
         break;
     case WM_NCDESTROY:
-        self->lstSuchergebnisse_Unterklasse.Release();
+        self->lstSuchergebnisse_Subclass.Release();
         break;
     default:
         break;
@@ -296,7 +295,7 @@ void frmMain::lstSuchergebnisse_StartDrag() {
 
     auto keep = weak_from_this().lock(); // the drag loop runs window events
     const platform::ComPtr<IDataObject> data(lstSuchergebnisse_DragData());
-    const platform::ComPtr<IDropSource> source(new clsDragQuelle(button));
+    const platform::ComPtr<IDropSource> source(new clsDragSource(button));
     DWORD effect = DROPEFFECT_NONE;
     // The target picks copy or move; the effect chosen is not looked at, and a
     // failure to start is ignored.

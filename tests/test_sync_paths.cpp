@@ -1,9 +1,9 @@
 // The path arithmetic of a mirror run, as tables of cases.
 #include "TestSupport.h"
 
-#include "sync/SyncPfade.h"
+#include "sync/SyncPaths.h"
 
-TEST(SyncPfade, RootOfARun) {
+TEST(SyncPaths, RootOfARun) {
     struct Case {
         const char* box;
         const char* root;
@@ -24,7 +24,7 @@ TEST(SyncPfade, RootOfARun) {
         EXPECT_EQ(RunRoot(c.box), c.root) << c.box;
 }
 
-TEST(SyncPfade, RelativePathAndCounterpart) {
+TEST(SyncPaths, RelativePathAndCounterpart) {
     struct Case {
         const char* root;
         const char* full;
@@ -49,7 +49,7 @@ TEST(SyncPfade, RelativePathAndCounterpart) {
     }
 }
 
-TEST(SyncPfade, NestedRoots) {
+TEST(SyncPaths, NestedRoots) {
     struct Case {
         const char* a;
         const char* b;
@@ -76,7 +76,7 @@ TEST(SyncPfade, NestedRoots) {
         EXPECT_EQ(RootsNested(c.a, c.b), c.nested) << c.a << " | " << c.b;
 }
 
-TEST(SyncPfade, TimesWithinTwoSecondsAreEqual) {
+TEST(SyncPaths, TimesWithinTwoSecondsAreEqual) {
     struct Case {
         long long a, b;
         bool equal;
@@ -85,29 +85,29 @@ TEST(SyncPfade, TimesWithinTwoSecondsAreEqual) {
         {102, 100, true}, {100, 103, false}, {103, 100, false}, {0, 3600, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GleicheZeit(c.a, c.b), c.equal) << c.a << " " << c.b;
+        EXPECT_EQ(SameTime(c.a, c.b), c.equal) << c.a << " " << c.b;
 }
 
-TEST(SyncPfade, WhatTheFileSystemSaysAboutAPath) {
+TEST(SyncPaths, WhatTheFileSystemSaysAboutAPath) {
     kwtest::TempDir dir;
     kwtest::WriteFile(dir / "a.mp3", "x");
     kwtest::SetAge(dir / "a.mp3", 3600);
     CreateDirectoryA((dir / "Pop").c_str(), nullptr);
 
-    SyncEintrag file = EintragAbfragen(dir / "A.MP3");
-    EXPECT_EQ(file.art, SyncEintrag::Datei);
+    SyncEntry file = QueryEntry(dir / "A.MP3");
+    EXPECT_EQ(file.kind, SyncEntry::File);
     FILETIME now, local;
     GetSystemTimeAsFileTime(&now);
     FileTimeToLocalFileTime(&now, &local);
     ULARGE_INTEGER u{{local.dwLowDateTime, local.dwHighDateTime}};
     long long nowLocal = static_cast<long long>(u.QuadPart / 10000000ULL);
-    EXPECT_NEAR(static_cast<double>(nowLocal - file.sekunden), 3600.0, 5.0);
+    EXPECT_NEAR(static_cast<double>(nowLocal - file.seconds), 3600.0, 5.0);
 
-    EXPECT_EQ(EintragAbfragen(dir / "Pop").art, SyncEintrag::Ordner);
-    EXPECT_EQ(EintragAbfragen(dir / "Pop\\").art, SyncEintrag::Ordner);
-    EXPECT_EQ(EintragAbfragen(dir / "b.mp3").art, SyncEintrag::Fehlt);
-    EXPECT_EQ(EintragAbfragen(dir / "Fehlt\\b.mp3").art, SyncEintrag::Fehlt);
-    EXPECT_EQ(EintragAbfragen(dir / "Fehlt\\").art, SyncEintrag::Fehlt);
+    EXPECT_EQ(QueryEntry(dir / "Pop").kind, SyncEntry::Folder);
+    EXPECT_EQ(QueryEntry(dir / "Pop\\").kind, SyncEntry::Folder);
+    EXPECT_EQ(QueryEntry(dir / "b.mp3").kind, SyncEntry::Absent);
+    EXPECT_EQ(QueryEntry(dir / "Fehlt\\b.mp3").kind, SyncEntry::Absent);
+    EXPECT_EQ(QueryEntry(dir / "Fehlt\\").kind, SyncEntry::Absent);
     // A name the file system cannot take says nothing about the entry.
-    EXPECT_EQ(EintragAbfragen(dir / "a?b.mp3").art, SyncEintrag::Unbekannt);
+    EXPECT_EQ(QueryEntry(dir / "a?b.mp3").kind, SyncEntry::Unknown);
 }

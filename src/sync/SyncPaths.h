@@ -30,22 +30,21 @@ std::string NormalisedRoot(const std::string& root);
 bool RootsNested(const std::string& a, const std::string& b);
 
 // What a mirror run learns about one path.
-struct SyncEintrag {
-    enum Art { Fehlt, Datei, Ordner, Unbekannt } art = Unbekannt;
+struct SyncEntry {
+    enum Kind { Absent, File, Folder, Unknown } kind = Unknown;
     bool link = false; // a symbolic link or junction
     // Last-modification time as local time in whole seconds (files only).
-    long long sekunden = 0;
-    unsigned long long groesse = 0; // bytes (files only)
+    long long seconds = 0;
+    unsigned long long sizeBytes = 0; // bytes (files only)
 };
-// Fehlt only when the file system says that the path is not there; a path it
+// Absent only when the file system says that the path is not there; a path it
 // cannot answer for (access denied, a name it cannot take, a lost share) is
-// Unbekannt, so that nothing is copied over it or deleted because of it.
-SyncEintrag EintragAbfragen(const std::string& path);
+// Unknown, so that nothing is copied over it or deleted because of it.
+SyncEntry QueryEntry(const std::string& path);
 // The same for a path the code page cannot hold.
-SyncEintrag EintragAbfragen(const std::wstring& path);
+SyncEntry QueryEntry(const std::wstring& path);
 // The same from what a query or a listing gave for an entry that is there.
-SyncEintrag EintragAus(DWORD attributes, const FILETIME& geschrieben, DWORD groesseHoch,
-                       DWORD groesseTief);
+SyncEntry EntryFrom(DWORD attributes, const FILETIME& written, DWORD sizeHigh, DWORD sizeLow);
 // Modification times that differ by at most 2 seconds count as equal: FAT and
 // many network shares keep times in 2-second steps.
-bool GleicheZeit(long long a, long long b);
+bool SameTime(long long a, long long b);

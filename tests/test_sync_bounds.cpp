@@ -15,8 +15,8 @@ using V = std::vector<std::string>;
 
 namespace {
 const V kNull{"0", "0", "0", "0"};
-const char kVerschachtelt[] = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
-const char kAusgelassen[] =
+const char kNested[] = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
+const char kSkipped[] =
     "Folgendes wurde nicht abgeglichen; darunter wurde im Zielverzeichnis nichts gelöscht:";
 
 // The lines of the message that tells what was left out, after its first,
@@ -31,7 +31,7 @@ V Left(const std::vector<platform::MessageBoxCall>& calls) {
         if (end == std::string::npos) break;
         start = end + 2;
     }
-    if (lines.front() != kAusgelassen) return {text};
+    if (lines.front() != kSkipped) return {text};
     lines.erase(lines.begin());
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -49,17 +49,17 @@ TEST_F(SyncBounds, RootsAreTakenAsTheFileSystemTakesThem) {
     std::replace(slashes.begin(), slashes.end(), '\\', '/');
     for (const std::string& box : {r + " ", r + ".", r + "\\..\\" + name, slashes, r + "\\ "}) {
         EmptyFolder(ref.Path());
-        EmptyFolder(ziel.Path());
+        EmptyFolder(dest.Path());
         boxes.calls.clear();
         WriteFile(ref / "a.mp3", "neu");
         WriteFile(ref / "Pop\\b.mp3", "b");
-        WriteFile(ziel / "a.mp3", "alt");
-        SetWriteTime(ziel / "a.mp3", Plus(WriteTime(ref / "a.mp3"), -3600));
-        WriteFile(ziel / "weg.mp3", "weg");
-        Run(box, ziel.Path());
+        WriteFile(dest / "a.mp3", "alt");
+        SetWriteTime(dest / "a.mp3", Plus(WriteTime(ref / "a.mp3"), -3600));
+        WriteFile(dest / "weg.mp3", "weg");
+        Run(box, dest.Path());
         EXPECT_TRUE(boxes.calls.empty()) << '"' << box << '"';
         EXPECT_EQ(Counters(), (V{"1", "1", "1", "0"})) << '"' << box << '"';
-        EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Pop\\", "Pop\\b.mp3"})) << '"' << box << '"';
+        EXPECT_EQ(Tree(dest.Path()), (V{"a.mp3", "Pop\\", "Pop\\b.mp3"})) << '"' << box << '"';
         // (The profile functions drop blanks at the ends of a value.)
         EXPECT_EQ(ReadSetting(SettingReference), box.substr(0, box.find_last_not_of(' ') + 1))
             << "the settings keep what was typed";
@@ -68,61 +68,61 @@ TEST_F(SyncBounds, RootsAreTakenAsTheFileSystemTakesThem) {
 }
 
 TEST_F(SyncBounds, LinksBelowTheTargetLeadNowhere) {
-    TempDir fremd1, fremd2, fremd3;
-    WriteFile(fremd1 / "alt.mp3", "fremd1");
-    WriteFile(fremd2 / "x.mp3", "fremd2");
-    WriteFile(fremd3 / "z.mp3", "fremd3");
+    TempDir foreign1, foreign2, foreign3;
+    WriteFile(foreign1 / "alt.mp3", "fremd1");
+    WriteFile(foreign2 / "x.mp3", "fremd2");
+    WriteFile(foreign3 / "z.mp3", "fremd3");
     WriteFile(ref / "Pop\\neu.mp3", "neu");
     WriteFile(ref / "a.mp3", "a");
     // A link where the reference has a folder, one where it has none, and a
     // folder without counterpart that holds a link.
-    ASSERT_TRUE(MakeLink(ziel / "Pop", fremd1.Path()));
-    ASSERT_TRUE(MakeLink(ziel / "Extra", fremd2.Path()));
-    WriteFile(ziel / "Alt\\y.mp3", "y");
-    ASSERT_TRUE(MakeLink(ziel / "Alt\\tief", fremd3.Path()));
-    const V fremd[] = {Tree(fremd1.Path()), Tree(fremd2.Path()), Tree(fremd3.Path())};
+    ASSERT_TRUE(MakeLink(dest / "Pop", foreign1.Path()));
+    ASSERT_TRUE(MakeLink(dest / "Extra", foreign2.Path()));
+    WriteFile(dest / "Alt\\y.mp3", "y");
+    ASSERT_TRUE(MakeLink(dest / "Alt\\tief", foreign3.Path()));
+    const V foreign[] = {Tree(foreign1.Path()), Tree(foreign2.Path()), Tree(foreign3.Path())};
 
-    Run(ref.Path(), ziel.Path());
-    EXPECT_EQ(Tree(fremd1.Path()), fremd[0]) << "nothing copied or deleted through a link";
-    EXPECT_EQ(ReadFile(fremd1 / "alt.mp3"), "fremd1");
-    EXPECT_EQ(Tree(fremd2.Path()), fremd[1]);
-    EXPECT_EQ(Tree(fremd3.Path()), fremd[2]);
+    Run(ref.Path(), dest.Path());
+    EXPECT_EQ(Tree(foreign1.Path()), foreign[0]) << "nothing copied or deleted through a link";
+    EXPECT_EQ(ReadFile(foreign1 / "alt.mp3"), "fremd1");
+    EXPECT_EQ(Tree(foreign2.Path()), foreign[1]);
+    EXPECT_EQ(Tree(foreign3.Path()), foreign[2]);
     // The links stay; the rest of the folder that holds one goes entry by entry.
-    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Alt\\", "Alt\\tief\\", "Extra\\", "Pop\\"}));
+    EXPECT_EQ(Tree(dest.Path()), (V{"a.mp3", "Alt\\", "Alt\\tief\\", "Extra\\", "Pop\\"}));
     EXPECT_EQ(Counters(), (V{"1", "1", "0", "0"}));
-    EXPECT_EQ(Left(boxes.calls), (V{ziel / "Alt\\tief\\", ziel / "Extra\\", ziel / "Pop\\"}));
+    EXPECT_EQ(Left(boxes.calls), (V{dest / "Alt\\tief\\", dest / "Extra\\", dest / "Pop\\"}));
     EXPECT_TRUE(Idle());
 }
 
 TEST_F(SyncBounds, NamesOutsideTheCodePageNeverReachOtherFiles) {
     // The roots lie one level down, so that what a lossy name would point to
     // ("..\x" for "..＼x") lies beside them, where nothing may change.
-    const std::string quelle = ref / "Quelle", zielRoot = ziel / "Ziel";
+    const std::string origin = ref / "Quelle", targetRoot = dest / "Ziel";
     WriteFile(ref / "geheim.mp3", "GEHEIM");
     ASSERT_TRUE(MakeWideFolder(ref.Path(), L"Quelle"));
-    ASSERT_TRUE(MakeWideFile(quelle, L"..\xFF3Cgeheim.mp3", "echt"));
-    WriteFile(ziel / "x\\bleibt.mp3", "bleibt");
+    ASSERT_TRUE(MakeWideFile(origin, L"..\xFF3Cgeheim.mp3", "echt"));
+    WriteFile(dest / "x\\bleibt.mp3", "bleibt");
     for (const char* f : {"a1\\eins.mp3", "a2\\zwei.mp3"}) {
-        WriteFile(quelle + "\\" + f, "r");
-        WriteFile(zielRoot + "\\" + f, "r");
-        SetWriteTime(zielRoot + "\\" + f, WriteTime(quelle + "\\" + f));
+        WriteFile(origin + "\\" + f, "r");
+        WriteFile(targetRoot + "\\" + f, "r");
+        SetWriteTime(targetRoot + "\\" + f, WriteTime(origin + "\\" + f));
     }
     // "a＊" would be the wildcard "a*", "..＼x" the folder beside the target.
-    ASSERT_TRUE(MakeWideFolder(zielRoot, L"a\xFF0A"));
-    ASSERT_TRUE(MakeWideFile(zielRoot, L"a\xFF0A\\drin.mp3", "d"));
-    ASSERT_TRUE(MakeWideFolder(zielRoot, L"..\xFF3Cx"));
-    ASSERT_TRUE(MakeWideFile(zielRoot, L"..\xFF3Cx\\drin.mp3", "d"));
+    ASSERT_TRUE(MakeWideFolder(targetRoot, L"a\xFF0A"));
+    ASSERT_TRUE(MakeWideFile(targetRoot, L"a\xFF0A\\drin.mp3", "d"));
+    ASSERT_TRUE(MakeWideFolder(targetRoot, L"..\xFF3Cx"));
+    ASSERT_TRUE(MakeWideFile(targetRoot, L"..\xFF3Cx\\drin.mp3", "d"));
     // One folder of such a name on both sides is the same folder.
-    for (const std::string& root : {quelle, zielRoot}) {
+    for (const std::string& root : {origin, targetRoot}) {
         ASSERT_TRUE(MakeWideFolder(root, L"x\x4E00y"));
         ASSERT_TRUE(MakeWideFile(root, L"x\x4E00y\\lied.mp3", "l"));
     }
 
-    Run(quelle, zielRoot);
+    Run(origin, targetRoot);
     EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(ReadFile(ziel / "x\\bleibt.mp3"), "bleibt") << "nothing beside the target goes";
+    EXPECT_EQ(ReadFile(dest / "x\\bleibt.mp3"), "bleibt") << "nothing beside the target goes";
     EXPECT_EQ(ReadFile(ref / "geheim.mp3"), "GEHEIM");
-    const V tree = Tree(zielRoot);
+    const V tree = Tree(targetRoot);
     for (const char* kept : {"a1\\eins.mp3", "a2\\zwei.mp3", "x?y\\lied.mp3"})
         EXPECT_NE(std::find(tree.begin(), tree.end(), kept), tree.end()) << kept;
     EXPECT_EQ(std::count_if(tree.begin(), tree.end(),
@@ -132,7 +132,7 @@ TEST_F(SyncBounds, NamesOutsideTheCodePageNeverReachOtherFiles) {
     // The reference file came from inside the reference, by its short name.
     for (const std::string& e : tree)
         if (e.back() != '\\') {
-            EXPECT_NE(ReadFile(zielRoot + "\\" + e), "GEHEIM") << e;
+            EXPECT_NE(ReadFile(targetRoot + "\\" + e), "GEHEIM") << e;
         }
     EXPECT_EQ(Counters(), (V{"1", "0", "0", "2"}));
 }
@@ -148,36 +148,36 @@ TEST_F(SyncBounds, OneFolderUnderTwoNamesIsNestedWhereItIs) {
         ~Cleanup() { RemoveTree(path); }
     } cleanup{base};
     const std::string target = base + "\\Langer Zielordner";
-    const std::string quelle = target + "\\Quelle";
-    WriteFile(quelle + "\\a.mp3", "a");
+    const std::string origin = target + "\\Quelle";
+    WriteFile(origin + "\\a.mp3", "a");
     WriteFile(target + "\\beiseite.mp3", "b");
     ASSERT_TRUE(MakeLink(base + "\\Verweis", target));
-    char kurz[MAX_PATH] = {};
-    ASSERT_NE(GetShortPathNameA(quelle.c_str(), kurz, MAX_PATH), 0u);
-    const std::string zTarget = ZPath(target), zQuelle = ZPath(quelle);
+    char shortName[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameA(origin.c_str(), shortName, MAX_PATH), 0u);
+    const std::string zTarget = ZPath(target), zSource = ZPath(origin);
     ASSERT_FALSE(zTarget.empty());
     const V before = Tree(target);
 
     struct Case {
         std::string reference, target;
     } cases[] = {
-        {quelle, zTarget},                     // a second drive letter
-        {zQuelle, target},                     // the other way round
-        {kurz, target},                        // an 8.3 name on the way
+        {origin, zTarget},                     // a second drive letter
+        {zSource, target},                     // the other way round
+        {shortName, target},                   // an 8.3 name on the way
         {base + "\\Verweis\\Quelle", zTarget}, // a link on the way
         {target, base + "\\Verweis\\Quelle"},  // the target inside the reference
     };
     for (const auto& c : cases) {
         boxes.calls.clear();
         Run(c.reference, c.target);
-        EXPECT_EQ(boxes.Texts(), V{kVerschachtelt}) << c.reference << " | " << c.target;
+        EXPECT_EQ(boxes.Texts(), V{kNested}) << c.reference << " | " << c.target;
         EXPECT_EQ(Tree(target), before) << c.reference << " | " << c.target;
         EXPECT_EQ(ReadSetting(SettingReference), "") << "nothing stored";
         EXPECT_TRUE(Idle());
     }
     // One folder under two names is no nesting: the run finds all equal.
     boxes.calls.clear();
-    Run(quelle, zQuelle);
+    Run(origin, zSource);
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(Counters(), kNull);
     EXPECT_EQ(Tree(target), before);
@@ -186,21 +186,21 @@ TEST_F(SyncBounds, OneFolderUnderTwoNamesIsNestedWhereItIs) {
 TEST_F(SyncBounds, NothingIsDeletedBelowAReferenceFolderThatCouldNotBeRead) {
     WriteFile(ref / "Pop\\a.mp3", "a");
     WriteFile(ref / "b.mp3", "b");
-    WriteFile(ziel / "Pop\\x.mp3", "x");
-    WriteFile(ziel / "Pop\\Tief\\y.mp3", "y");
-    WriteFile(ziel / "weg.mp3", "weg");
+    WriteFile(dest / "Pop\\x.mp3", "x");
+    WriteFile(dest / "Pop\\Tief\\y.mp3", "y");
+    WriteFile(dest / "weg.mp3", "weg");
     // Pop is listed, then gone before the walk gets into it: a share that
     // drops, a stick that is pulled.
     bool moved = false;
     {
         EventsProbe probe([&] {
-            if (!moved && W() && W()->Modus() == 1)
+            if (!moved && W() && W()->Mode() == 1)
                 moved = MoveFileA((ref / "Pop").c_str(), (ref / "Pop_weg").c_str()) != FALSE;
         });
-        Run(ref.Path(), ziel.Path());
+        Run(ref.Path(), dest.Path());
     }
     ASSERT_TRUE(moved);
-    EXPECT_EQ(Tree(ziel.Path()),
+    EXPECT_EQ(Tree(dest.Path()),
               (V{"b.mp3", "Pop\\", "Pop\\Tief\\", "Pop\\Tief\\y.mp3", "Pop\\x.mp3"}));
     EXPECT_EQ(Counters(), (V{"1", "1", "0", "0"}));
     EXPECT_EQ(Left(boxes.calls), V{ref / "Pop\\"});
@@ -212,27 +212,27 @@ TEST_F(SyncBounds, CountersCountOnlyWhatHappened) {
     // file whose counterpart is a folder.
     WriteFile(ref / "a.mp3", "a");
     WriteFile(ref / "Block.mp3", "b");
-    WriteFile(ziel / "a.mp3", "a");
-    SetWriteTime(ziel / "a.mp3", WriteTime(ref / "a.mp3"));
-    WriteFile(ziel / "Alt\\offen.mp3", "o");
-    ASSERT_TRUE(CreateDirectoryA((ziel / "Block.mp3").c_str(), nullptr));
-    platform::FileHandle inUse(CreateFileA((ziel / "Alt\\offen.mp3").c_str(), GENERIC_READ, 0,
+    WriteFile(dest / "a.mp3", "a");
+    SetWriteTime(dest / "a.mp3", WriteTime(ref / "a.mp3"));
+    WriteFile(dest / "Alt\\offen.mp3", "o");
+    ASSERT_TRUE(CreateDirectoryA((dest / "Block.mp3").c_str(), nullptr));
+    platform::FileHandle inUse(CreateFileA((dest / "Alt\\offen.mp3").c_str(), GENERIC_READ, 0,
                                            nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(inUse.valid());
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     inUse.reset();
     // The folder in the file's way gives way to it in the same run; the file
     // that is open stays, and is named.
-    EXPECT_EQ(Left(boxes.calls), V{ziel / "Alt\\offen.mp3"});
+    EXPECT_EQ(Left(boxes.calls), V{dest / "Alt\\offen.mp3"});
     EXPECT_EQ(Counters(), (V{"1", "0", "0", "1"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Alt\\", "Alt\\offen.mp3", "Block.mp3"}));
-    EXPECT_EQ(ReadFile(ziel / "Block.mp3"), "b");
+    EXPECT_EQ(Tree(dest.Path()), (V{"a.mp3", "Alt\\", "Alt\\offen.mp3", "Block.mp3"}));
+    EXPECT_EQ(ReadFile(dest / "Block.mp3"), "b");
     EXPECT_TRUE(Idle());
     boxes.calls.clear();
     Start();
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(Counters(), (V{"0", "0", "0", "1"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Block.mp3"}));
+    EXPECT_EQ(Tree(dest.Path()), (V{"a.mp3", "Block.mp3"}));
 }
 
 TEST_F(SyncBounds, AnEntryWhoseCounterpartCannotBeQueriedIsToldNeverSkippedInSilence) {
@@ -247,13 +247,13 @@ TEST_F(SyncBounds, AnEntryWhoseCounterpartCannotBeQueriedIsToldNeverSkippedInSil
     };
     {
         // The reference lies deep: target entries are kept and named.
-        const std::string quelle = deep(ref);
-        WriteFile(ziel / longName, "lang");
-        WriteFile(ziel / (longFolder + "\\x.mp3"), "x");
-        WriteFile(ziel / "weg.mp3", "weg");
+        const std::string origin = deep(ref);
+        WriteFile(dest / longName, "lang");
+        WriteFile(dest / (longFolder + "\\x.mp3"), "x");
+        WriteFile(dest / "weg.mp3", "weg");
         // The reference is empty: the run asks before it deletes.
         boxes.answer = IDYES;
-        Run(quelle, ziel.Path());
+        Run(origin, dest.Path());
         ASSERT_FALSE(boxes.calls.empty());
         EXPECT_EQ(boxes.calls[0].text, "Das Referenzverzeichnis ist leer. Sollen im "
                                        "Zielverzeichnis 1 Datei und 0 Verzeichnisse gelöscht "
@@ -261,17 +261,17 @@ TEST_F(SyncBounds, AnEntryWhoseCounterpartCannotBeQueriedIsToldNeverSkippedInSil
         boxes.calls.erase(boxes.calls.begin());
         boxes.answer = IDOK;
         EXPECT_EQ(Left(boxes.calls),
-                  (V{quelle + "\\" + longName, quelle + "\\" + longFolder + "\\"}));
+                  (V{origin + "\\" + longName, origin + "\\" + longFolder + "\\"}));
         EXPECT_EQ(Counters(), (V{"0", "1", "0", "0"}));
-        EXPECT_EQ(Tree(ziel.Path()), (V{longName, longFolder + "\\", longFolder + "\\x.mp3"}));
+        EXPECT_EQ(Tree(dest.Path()), (V{longName, longFolder + "\\", longFolder + "\\x.mp3"}));
         EXPECT_TRUE(Idle());
     }
     EmptyFolder(ref.Path());
-    EmptyFolder(ziel.Path());
+    EmptyFolder(dest.Path());
     boxes.calls.clear();
     {
         // The target lies deep: the copy is tried, and its failure told.
-        const std::string target = deep(ziel);
+        const std::string target = deep(dest);
         WriteFile(ref / longName, "lang");
         Run(ref.Path(), target);
         EXPECT_EQ(boxes.Texts(), V{"Fehler beim kopieren"});
@@ -284,8 +284,8 @@ TEST_F(SyncBounds, AnEntryWhoseCounterpartCannotBeQueriedIsToldNeverSkippedInSil
 TEST_F(SyncBounds, ALinkBackInTheReferenceIsNotCopiedAsNestedFolders) {
     WriteFile(ref / "Pop\\a.mp3", "a");
     ASSERT_TRUE(MakeLink(ref / "Pop\\zurueck", ".."));
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{"Pop\\", "Pop\\a.mp3"}));
+    EXPECT_EQ(Tree(dest.Path()), (V{"Pop\\", "Pop\\a.mp3"}));
 }

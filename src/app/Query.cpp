@@ -1,4 +1,4 @@
-#include "Abfrage.h"
+#include "Query.h"
 
 #include "platform/Files.h"
 #include "storage/IndexFile.h"
@@ -27,47 +27,46 @@ bool LastWriteTime(const std::string& line, const platform::CaseTable& cases, UL
 // be reached now is passed over, not taken for an outdated index: the index
 // keeps the lines of a source that was away at the last build. A source once
 // found away is not asked about again in this search.
-class DatumsTest {
+class DateTest {
   public:
-    enum class Ergebnis { Treffer, KeinTreffer, Uebergangen, Fehlt };
-    DatumsTest(ULONGLONG cutOff, const platform::CaseTable& cases)
-        : cutOff_(cutOff), cases_(cases) {}
-    DatumsTest(ULONGLONG, platform::CaseTable&&) = delete; // it keeps the reference
+    enum class Outcome { Hit, NoHit, PassedOver, Absent };
+    DateTest(ULONGLONG cutOff, const platform::CaseTable& cases) : cutOff_(cutOff), cases_(cases) {}
+    DateTest(ULONGLONG, platform::CaseTable&&) = delete; // it keeps the reference
 
-    Ergebnis Pruefe(std::string_view line) {
-        if (!weg_.empty() && Weg(SourceOf(line))) return Uebergehe();
+    Outcome Check(std::string_view line) {
+        if (!away_.empty() && IsAway(SourceOf(line))) return PassOver();
         ULONGLONG written;
         if (LastWriteTime(std::string(line), cases_, written))
-            return written > cutOff_ ? Ergebnis::Treffer : Ergebnis::KeinTreffer;
+            return written > cutOff_ ? Outcome::Hit : Outcome::NoHit;
         const std::string source = SourceOf(line);
-        if (source.empty() || PathExists(source)) return Ergebnis::Fehlt;
-        weg_.push_back(source);
-        return Uebergehe();
+        if (source.empty() || PathExists(source)) return Outcome::Absent;
+        away_.push_back(source);
+        return PassOver();
     }
-    long Uebergangen() const { return uebergangen_; }
-    const std::vector<std::string>& WegeQuellen() const { return weg_; }
+    long PassedOver() const { return passedOver_; }
+    const std::vector<std::string>& AwaySources() const { return away_; }
 
   private:
-    bool Weg(const std::string& source) const {
+    bool IsAway(const std::string& source) const {
         if (source.empty()) return false;
-        for (const std::string& w : weg_)
+        for (const std::string& w : away_)
             if (w.size() == source.size() && cases_.StartsWith(source, w)) return true;
         return false;
     }
-    Ergebnis Uebergehe() {
-        ++uebergangen_;
-        return Ergebnis::Uebergangen;
+    Outcome PassOver() {
+        ++passedOver_;
+        return Outcome::PassedOver;
     }
 
     ULONGLONG cutOff_;
     const platform::CaseTable& cases_;
-    std::vector<std::string> weg_;
-    long uebergangen_ = 0;
+    std::vector<std::string> away_;
+    long passedOver_ = 0;
 };
 
 // A hit goes to the playlists or the MP3s by its kind: every hit that is not
 // a playlist is an MP3 hit.
-void Aufnehmen(Suchergebnis& e, std::string_view line, const platform::CaseTable& cases) {
+void Take(SearchResult& e, std::string_view line, const platform::CaseTable& cases) {
     const auto name = static_cast<size_t>(DisplayName(line).data() - line.data());
     if (KindOfLine(line, cases) == LineKind::Playlist)
         e.m3us.push_back({std::string(line), name});
@@ -77,50 +76,50 @@ void Aufnehmen(Suchergebnis& e, std::string_view line, const platform::CaseTable
 
 } // namespace
 
-Suchergebnis DurchsucheIndex(const std::string& indexPath, const Suchauftrag& auftrag) {
-    Suchergebnis e;
+SearchResult SearchIndex(const std::string& indexPath, const SearchRequest& request) {
+    SearchResult e;
     if (!PathExists(indexPath)) {
-        e.ende = Suchergebnis::Ende::KeinIndex;
+        e.ending = SearchResult::Ending::NoIndex;
         return e;
     }
     IndexReader reader(indexPath);
     if (reader.OpenStatus() == IndexReader::Status::Missing) {
         // Deleted between the test and the opening: the same answer.
-        e.ende = Suchergebnis::Ende::KeinIndex;
+        e.ending = SearchResult::Ending::NoIndex;
         return e;
     }
     platform::CaseTable cases;
-    const NameMatcher name(auftrag.suchbegriff, cases);
-    DatumsTest datum(auftrag.cutOff, cases);
+    const NameMatcher name(request.searchText, cases);
+    DateTest date(request.cutOff, cases);
     std::string_view line;
     while (reader.Next(line)) {
-        bool treffer;
+        bool hits;
         // An empty line takes the name test in date mode too, which it cannot pass.
-        if (auftrag.datumsModus && !line.empty()) {
-            const DatumsTest::Ergebnis r = datum.Pruefe(line);
-            if (r == DatumsTest::Ergebnis::Fehlt) {
-                e.ende = Suchergebnis::Ende::NichtAktuell;
+        if (request.dateMode && !line.empty()) {
+            const DateTest::Outcome r = date.Check(line);
+            if (r == DateTest::Outcome::Absent) {
+                e.ending = SearchResult::Ending::NotCurrent;
                 break;
             }
-            treffer = r == DatumsTest::Ergebnis::Treffer;
+            hits = r == DateTest::Outcome::Hit;
         } else {
-            treffer = name.Matches(line);
+            hits = name.Matches(line);
         }
-        if (treffer) Aufnehmen(e, line, cases);
+        if (hits) Take(e, line, cases);
     }
-    if (e.ende == Suchergebnis::Ende::Gelesen &&
+    if (e.ending == SearchResult::Ending::Read &&
         (reader.OpenStatus() != IndexReader::Status::Open || reader.Failed()))
-        e.ende = Suchergebnis::Ende::Abgebrochen;
-    e.uebergangen = datum.Uebergangen();
-    e.wegeQuellen = datum.WegeQuellen();
+        e.ending = SearchResult::Ending::Cancelled;
+    e.passedOver = date.PassedOver();
+    e.awaySources = date.AwaySources();
     return e;
 }
 
-std::string SuchbegriffCaption(long mp3s, long m3us) {
+std::string SearchTextCaption(long mp3s, long m3us) {
     return "Suchen unter " + std::to_string(mp3s) + " MP3s und " + std::to_string(m3us) + " M3Us";
 }
 
-std::string SuchergebnisseCaption(long mp3s, long m3us) {
+std::string HitsCaption(long mp3s, long m3us) {
     return "Suchergebnisse : " + std::to_string(mp3s) + " MP3s und " + std::to_string(m3us) +
            " M3Us gefunden";
 }
@@ -177,7 +176,7 @@ std::string SourceOf(std::string_view line) {
     return std::string(line.substr(0, share + 1));
 }
 
-std::string UebergangenText(long count, const std::vector<std::string>& sources) {
+std::string PassedOverText(long count, const std::vector<std::string>& sources) {
     std::string text = count == 1 ? "1 Datei wurde übergangen"
                                   : std::to_string(count) + " Dateien wurden übergangen";
     text += ", weil ihr Laufwerk oder ihre Freigabe nicht erreichbar ist:";
@@ -196,7 +195,7 @@ bool RewrittenByCommandInterpreter(std::string_view path) {
     return path.find('%') != std::string_view::npos;
 }
 
-std::string NichtUebergebenText(const std::vector<std::string>& paths) {
+std::string NotHandedText(const std::vector<std::string>& paths) {
     std::string text = paths.size() == 1
                            ? "Diese Datei wurde nicht an den MP3-Player übergeben:"
                            : "Diese Dateien wurden nicht an den MP3-Player übergeben:";

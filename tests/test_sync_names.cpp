@@ -13,14 +13,14 @@ using namespace kwtest;
 using V = std::vector<std::string>;
 
 namespace {
-const char kAusgelassen[] =
+const char kSkipped[] =
     "Folgendes wurde nicht abgeglichen; darunter wurde im Zielverzeichnis nichts gelöscht:";
 
 // The entries the end message names, sorted; none without that message.
 V Named(const std::vector<platform::MessageBoxCall>& calls) {
     V lines;
     for (const platform::MessageBoxCall& c : calls) {
-        if (c.text.rfind(kAusgelassen, 0) != 0) continue;
+        if (c.text.rfind(kSkipped, 0) != 0) continue;
         for (size_t start = c.text.find("\r\n"); start != std::string::npos;) {
             const size_t end = c.text.find("\r\n", start + 2);
             lines.push_back(c.text.substr(start + 2, end - start - 2));
@@ -48,14 +48,14 @@ TEST_F(SyncNames, CopiesReachTheirNameOnlyWholeAndACrashLeavesNothingBehind) {
     WriteFile(ref / "alt.mp3", "alt, neu");
     // The user's own file of a temporary's name is mirrored, never used.
     WriteFile(ref / "alt.mp3.klingwerk-neu", "meins");
-    WriteFile(ziel / "alt.mp3", "alt");
-    SetWriteTime(ziel / "alt.mp3", Plus(WriteTime(ref / "alt.mp3"), -3600));
-    WriteFile(ziel / "alt.mp3.klingwerk-neu", "meins");
-    SetWriteTime(ziel / "alt.mp3.klingwerk-neu", WriteTime(ref / "alt.mp3.klingwerk-neu"));
+    WriteFile(dest / "alt.mp3", "alt");
+    SetWriteTime(dest / "alt.mp3", Plus(WriteTime(ref / "alt.mp3"), -3600));
+    WriteFile(dest / "alt.mp3.klingwerk-neu", "meins");
+    SetWriteTime(dest / "alt.mp3.klingwerk-neu", WriteTime(ref / "alt.mp3.klingwerk-neu"));
     // What a crash part-way through the copy of neu.mp3 leaves: cut off, with
     // the time of the crash, here within two seconds of the reference's.
-    WriteFile(ziel / "neu.mp3.klingwerk-neu", "neu");
-    SetWriteTime(ziel / "neu.mp3.klingwerk-neu", WriteTime(ref / "neu.mp3"));
+    WriteFile(dest / "neu.mp3.klingwerk-neu", "neu");
+    SetWriteTime(dest / "neu.mp3.klingwerk-neu", WriteTime(ref / "neu.mp3"));
 
     struct Seen {
         std::string to;
@@ -68,23 +68,23 @@ TEST_F(SyncNames, CopiesReachTheirNameOnlyWholeAndACrashLeavesNothingBehind) {
         const std::string final = to.substr(0, to.find(".klingwerk-neu"));
         seen.push_back({to, GetFileAttributesA(final.c_str()) != INVALID_FILE_ATTRIBUTES});
     });
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     platform::SetFileOperationWatcher(nullptr);
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(Counters(), (V{"2", "0", "1", "0"}));
     ASSERT_EQ(seen.size(), 3u);
     for (const Seen& s : seen) {
-        const bool update = s.to == ziel / "alt.mp3.klingwerk-neu.klingwerk-neu";
-        EXPECT_TRUE(update || s.to == ziel / "neu.mp3.klingwerk-neu" ||
-                    s.to == ziel / "Pop\\frisch.mp3.klingwerk-neu")
+        const bool update = s.to == dest / "alt.mp3.klingwerk-neu.klingwerk-neu";
+        EXPECT_TRUE(update || s.to == dest / "neu.mp3.klingwerk-neu" ||
+                    s.to == dest / "Pop\\frisch.mp3.klingwerk-neu")
             << s.to;
         EXPECT_EQ(s.finalThere, update) << s.to << ": a new file has no name while it is copied";
     }
-    EXPECT_EQ(Tree(ziel.Path()),
+    EXPECT_EQ(Tree(dest.Path()),
               (V{"alt.mp3", "alt.mp3.klingwerk-neu", "neu.mp3", "Pop\\", "Pop\\frisch.mp3"}));
-    EXPECT_EQ(ReadFile(ziel / "neu.mp3"), "neu, ganz");
-    EXPECT_EQ(ReadFile(ziel / "alt.mp3"), "alt, neu");
-    EXPECT_EQ(ReadFile(ziel / "alt.mp3.klingwerk-neu"), "meins");
+    EXPECT_EQ(ReadFile(dest / "neu.mp3"), "neu, ganz");
+    EXPECT_EQ(ReadFile(dest / "alt.mp3"), "alt, neu");
+    EXPECT_EQ(ReadFile(dest / "alt.mp3.klingwerk-neu"), "meins");
     Start();
     EXPECT_EQ(Counters(), (V{"0", "0", "0", "0"}));
     EXPECT_TRUE(Idle());
@@ -99,16 +99,16 @@ TEST_F(SyncNames, OfCaseTwinsTheFirstListedIsMirroredTheOtherNamedAndTheNextRunI
     V first;
     for (const V& counters : {V{"2", "0", "0", "0"}, V{"0", "0", "0", "0"}}) {
         boxes.calls.clear();
-        Run(ref.Path(), ziel.Path());
+        Run(ref.Path(), dest.Path());
         EXPECT_EQ(Counters(), counters);
         const V named = Named(boxes.calls);
         ASSERT_EQ(named.size(), 2u) << (boxes.calls.empty() ? "" : boxes.calls[0].text);
-        const bool grossNamed = named[0] == ref / "Lied.mp3" || named[1] == ref / "Lied.mp3";
-        EXPECT_TRUE(grossNamed || named[0] == ref / "lied.mp3" || named[1] == ref / "lied.mp3");
-        EXPECT_EQ(ReadFile(ziel / "lied.mp3"), grossNamed ? "klein" : "gross");
+        const bool upperNamed = named[0] == ref / "Lied.mp3" || named[1] == ref / "Lied.mp3";
+        EXPECT_TRUE(upperNamed || named[0] == ref / "lied.mp3" || named[1] == ref / "lied.mp3");
+        EXPECT_EQ(ReadFile(dest / "lied.mp3"), upperNamed ? "klein" : "gross");
         const bool popNamed = std::count(named.begin(), named.end(), ref / "Pop\\") == 1;
         EXPECT_TRUE(popNamed || std::count(named.begin(), named.end(), ref / "POP\\") == 1);
-        const V tree = Tree(ziel.Path());
+        const V tree = Tree(dest.Path());
         ASSERT_EQ(tree.size(), 3u);
         EXPECT_EQ(tree[2].substr(4), popNamed ? "b.mp3" : "a.mp3") << "the winner's folder only";
         if (first.empty()) first = named;
@@ -132,23 +132,23 @@ TEST_F(SyncNames, NamesOutsideTheCodePageKeepThemAndTheNextRunIsIdle) {
     platform::SetFileOperationWatcherW([&](const SHFILEOPSTRUCTW& op) {
         if (op.wFunc == FO_COPY) wideTo.push_back(op.pTo);
     });
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     platform::SetFileOperationWatcherW(nullptr);
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(Counters(), (V{"6", "0", "0", "0"}));
-    const std::wstring target = platform::Wide(ziel.Path()) + L"\\";
+    const std::wstring target = platform::Wide(dest.Path()) + L"\\";
     for (const std::wstring& n : names) {
         EXPECT_TRUE(WideExists(target + n)) << platform::ExactNarrow(n).value_or("(wide name)");
         EXPECT_EQ(std::count(wideTo.begin(), wideTo.end(), target + n + L".klingwerk-neu"), 1);
     }
     EXPECT_EQ(wideTo.size(), names.size()) << "every other name goes the 8-bit way";
-    const V tree = Tree(ziel.Path());
+    const V tree = Tree(dest.Path());
     EXPECT_EQ(tree.size(), 7u);
     for (const std::string& e : tree)
         EXPECT_EQ(e.find('~'), std::string::npos) << e << ": a short name instead of the real one";
     Start();
     EXPECT_EQ(Counters(), (V{"0", "0", "0", "0"}));
-    EXPECT_EQ(Tree(ziel.Path()), tree);
+    EXPECT_EQ(Tree(dest.Path()), tree);
     EXPECT_TRUE(Idle());
 }
 
@@ -161,12 +161,12 @@ TEST_F(SyncNames, WhatNoNameCanMirrorIsNamedAtTheEndOfEveryRun) {
     WriteFile(ref / "gut.mp3", "gut");
     for (const V& counters : {V{"1", "0", "0", "0"}, V{"0", "0", "0", "0"}}) {
         boxes.calls.clear();
-        Run(ref.Path(), ziel.Path());
+        Run(ref.Path(), dest.Path());
         EXPECT_EQ(Counters(), counters);
         EXPECT_EQ(Named(boxes.calls),
                   (V{ref / "AUX.mp3", ref / "Akt:3.mp3", ref / "Akt:4\\", ref / "CON.mp3",
                      ref / "Ende.", ref / "Frage?.mp3", ref / "con.txt"}));
-        EXPECT_EQ(Tree(ziel.Path()), V{"gut.mp3"});
+        EXPECT_EQ(Tree(dest.Path()), V{"gut.mp3"});
         EXPECT_TRUE(Idle());
     }
     RemoveUnixTree(ref.Path()); // Wine cannot delete these names

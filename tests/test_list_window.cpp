@@ -13,8 +13,8 @@ using namespace kwtest;
 class MP3List : public AppTest {
   protected:
     frmListe* Open() {
-        App::Get().ShowListe();
-        frmListe* l = App::Get().Liste();
+        App::Get().ShowListWindow();
+        frmListe* l = App::Get().ListWindow();
         EXPECT_NE(l, nullptr);
         return l;
     }
@@ -81,7 +81,7 @@ TEST_F(MP3List, ShownAgainItKeepsItsListUntilItIsClosed) {
     EXPECT_EQ(Open()->Hwnd(), l->Hwnd());
     EXPECT_EQ(Rows(l), std::vector<std::string>{"Eins.mp3"});
     SendMessageA(l->Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(App::Get().Liste(), nullptr);
+    EXPECT_EQ(App::Get().ListWindow(), nullptr);
     EXPECT_EQ(Rows(Open()), std::vector<std::string>{"Zwei.mp3"});
 }
 

@@ -1,7 +1,7 @@
 // frmMain: the index search.
 #include "frmMain.h"
 
-#include "app/Abfrage.h"
+#include "app/Query.h"
 #include "platform/ListBox.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
@@ -18,8 +18,8 @@ constexpr DWORD kPaintIntervalMs = 250;
 void frmMain::cmdSuchen_Click() {
     // A newer search supersedes one still appending its rows; step 6 lets
     // events run, and one of them may close the window.
-    suchlaeufe.CancelAll();
-    const platform::Runs::Ticket lauf = suchlaeufe.Start(shared_from_this());
+    searchRuns.CancelAll();
+    const platform::Runs::Ticket run = searchRuns.Start(shared_from_this());
     const platform::ListBox list(Item(IDC_MAIN_LSTSUCHERGEBNISSE));
 
     // 1. Start empty. Painting is off while rows go in (a painted row costs
@@ -30,9 +30,9 @@ void frmMain::cmdSuchen_Click() {
     platform::RedrawOff painting(list.Hwnd());
 
     // 2.-4. Read the index (no events run) and sort out its hits.
-    Suchergebnis e = DurchsucheIndex(IndexFilePath(), SuchauftragLesen());
+    SearchResult e = SearchIndex(IndexFilePath(), ReadSearchRequest());
     lstSuchergebnisse_AddPlaylists(list, e.m3us);
-    if (SucheGestoppt(e.ende, painting)) return;
+    if (SearchStopped(e.ending, painting)) return;
 
     // 5. A blank row between the playlists and the MP3s.
     if (!e.m3us.empty()) {
@@ -41,39 +41,39 @@ void frmMain::cmdSuchen_Click() {
     }
 
     // 6. The MP3 rows, with the window answering before each one.
-    const auto mp3Zahl = static_cast<long>(e.mp3s.size());
-    if (!lstSuchergebnisse_AddMp3s(list, e.mp3s, lauf, painting)) return;
+    const auto mp3Count = static_cast<long>(e.mp3s.size());
+    if (!lstSuchergebnisse_AddMp3s(list, e.mp3s, run, painting)) return;
 
     // 7. The counts of the hits.
     SetItemText(IDC_MAIN_LBLSUCHERGEBNISSE,
-                SuchergebnisseCaption(mp3Zahl, static_cast<long>(e.m3us.size())));
-    if (e.uebergangen > 0) {
+                HitsCaption(mp3Count, static_cast<long>(e.m3us.size())));
+    if (e.passedOver > 0) {
         painting.OnNow();
-        platform::InfoBox(Hwnd(), UebergangenText(e.uebergangen, e.wegeQuellen));
+        platform::InfoBox(Hwnd(), PassedOverText(e.passedOver, e.awaySources));
     }
 }
 
-Suchauftrag frmMain::SuchauftragLesen() const {
-    Suchauftrag auftrag;
-    auftrag.suchbegriff = ItemText(IDC_MAIN_TXTSUCHBEGRIFF);
-    auftrag.datumsModus = IsChecked(IDC_MAIN_CHKDATUM);
-    auftrag.cutOff = DateCutOff(MonthCount(ItemText(IDC_MAIN_TXTMONATE)));
-    return auftrag;
+SearchRequest frmMain::ReadSearchRequest() const {
+    SearchRequest request;
+    request.searchText = ItemText(IDC_MAIN_TXTSUCHBEGRIFF);
+    request.dateMode = IsChecked(IDC_MAIN_CHKDATUM);
+    request.cutOff = DateCutOff(MonthCount(ItemText(IDC_MAIN_TXTMONATE)));
+    return request;
 }
 
-bool frmMain::SucheGestoppt(Suchergebnis::Ende ende, platform::RedrawOff& painting) {
+bool frmMain::SearchStopped(SearchResult::Ending ending, platform::RedrawOff& painting) {
     const char* text = nullptr;
-    switch (ende) {
-    case Suchergebnis::Ende::Gelesen:
+    switch (ending) {
+    case SearchResult::Ending::Read:
         return false;
-    case Suchergebnis::Ende::Abgebrochen:
+    case SearchResult::Ending::Cancelled:
         // As the count does, without a message: the playlists listed stay,
         // the caption keeps the last counts.
         return true;
-    case Suchergebnis::Ende::KeinIndex:
-        text = kKeinIndex;
+    case SearchResult::Ending::NoIndex:
+        text = kNoIndex;
         break;
-    case Suchergebnis::Ende::NichtAktuell:
+    case SearchResult::Ending::NotCurrent:
         text = "Der Index ist nicht aktuell,\r\neine Datei wurde nicht gefunden";
         break;
     }
@@ -83,16 +83,16 @@ bool frmMain::SucheGestoppt(Suchergebnis::Ende ende, platform::RedrawOff& painti
 }
 
 void frmMain::lstSuchergebnisse_AddPlaylists(const platform::ListBox& list,
-                                             std::vector<Treffer>& m3us) {
+                                             std::vector<Hit>& m3us) {
     for (size_t row = 0; row < m3us.size(); ++row) {
         if (strPfade.size() <= row) strPfade.resize(row + 1);
-        strPfade[row] = std::move(m3us[row].pfad);
+        strPfade[row] = std::move(m3us[row].fullPath);
         list.Add(strPfade[row].c_str() + m3us[row].name);
     }
 }
 
-bool frmMain::lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::deque<Treffer>& mp3s,
-                                        const platform::Runs::Ticket& lauf,
+bool frmMain::lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::deque<Hit>& mp3s,
+                                        const platform::Runs::Ticket& run,
                                         const platform::RedrawOff& painting) {
     // Each hit's line moves into strPfade as its row goes in, and the row's
     // text is read from it there.
@@ -102,12 +102,12 @@ bool frmMain::lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::dequ
     for (; !mp3s.empty(); mp3s.pop_front(), ++row) {
         platform::DoEvents();
         // A newer search owns the list now, or the window is gone.
-        if (!lauf.Current() || !Hwnd()) return false;
-        Treffer& t = mp3s.front();
+        if (!run.Current() || !Hwnd()) return false;
+        Hit& t = mp3s.front();
         if (row < strPfade.size())
-            strPfade[row] = std::move(t.pfad);
+            strPfade[row] = std::move(t.fullPath);
         else
-            strPfade.push_back(std::move(t.pfad));
+            strPfade.push_back(std::move(t.fullPath));
         list.Add(strPfade[row].c_str() + t.name);
         if (GetTickCount() - lastPaint >= kPaintIntervalMs) {
             painting.PaintNow();
@@ -118,14 +118,14 @@ bool frmMain::lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::dequ
 }
 
 void frmMain::chkDatum_Click() {
-    const bool datum = IsChecked(IDC_MAIN_CHKDATUM);
-    EnableWindow(Item(IDC_MAIN_TXTMONATE), datum);
-    EnableWindow(Item(IDC_MAIN_SPIMONATE), datum);
-    EnableWindow(Item(IDC_MAIN_TXTSUCHBEGRIFF), !datum);
+    const bool date = IsChecked(IDC_MAIN_CHKDATUM);
+    EnableWindow(Item(IDC_MAIN_TXTMONATE), date);
+    EnableWindow(Item(IDC_MAIN_SPIMONATE), date);
+    EnableWindow(Item(IDC_MAIN_TXTSUCHBEGRIFF), !date);
 }
 
 void frmMain::lblMonate_Click() {
-    const bool datum = IsChecked(IDC_MAIN_CHKDATUM);
-    CheckDlgButton(Hwnd(), IDC_MAIN_CHKDATUM, datum ? BST_UNCHECKED : BST_CHECKED);
+    const bool date = IsChecked(IDC_MAIN_CHKDATUM);
+    CheckDlgButton(Hwnd(), IDC_MAIN_CHKDATUM, date ? BST_UNCHECKED : BST_CHECKED);
     chkDatum_Click();
 }

@@ -12,7 +12,7 @@ using namespace kwtest;
 
 namespace {
 
-const char kReferenzFehlt[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
+const char kReferenceMissing[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
 
 // Lets every message run until the input queue is empty.
 void PumpInput() {
@@ -135,7 +135,7 @@ TEST_F(BoxesBlock, WhileABoxIsOpenNoWindowTakesInputAndNothingStarts) {
         KillTimer(nullptr, timer);
     };
     StartSync();
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kReferenzFehlt});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kReferenceMissing});
     EXPECT_EQ(boxes.calls[0].owner, sync->Hwnd()); // placed over its own window
     EXPECT_EQ(enabledAtBox, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");

@@ -31,7 +31,7 @@ std::string Bytes(size_t n, char c) {
     return std::string(n, c);
 }
 
-const char kVoll2[] = "Das Zielverzeichnis ist voll. Nicht kopiert wurden 2 Dateien (0,6 MB).";
+const char kFull2[] = "Das Zielverzeichnis ist voll. Nicht kopiert wurden 2 Dateien (0,6 MB).";
 
 } // namespace
 
@@ -48,7 +48,7 @@ TEST_F(FullTarget, AFailedCopyLeavesNothingThatLooksCurrent) {
         Run(ref.Path(), target);
         // The first copy that fails for want of room ends the run with one
         // message more: nothing else is tried.
-        EXPECT_EQ(boxes.Texts(), (V{"Fehler beim kopieren", kVoll2}));
+        EXPECT_EQ(boxes.Texts(), (V{"Fehler beim kopieren", kFull2}));
         EXPECT_EQ(Counters(), (V{"0", "0", "0", "0"}));
         // No cut-off copy with the reference's time, and the old counterpart whole.
         EXPECT_EQ(Tree(target), (V{"Pop\\", "Pop\\alt.mp3"}));
@@ -69,21 +69,21 @@ TEST_F(FullTarget, AFailedCopyLeavesNothingThatLooksCurrent) {
 TEST_F(FullTarget, AMirrorRunWhoseFoldersCannotBeStoredTellsAndGoesOn) {
     // The program folder lies on the full drive; the run does not need the
     // stored folders, so it goes on after the message.
-    const std::string programm = target + "\\Programm";
-    ASSERT_TRUE(CreateDirectoryA(programm.c_str(), nullptr));
-    platform::SetProgramFolderForTests(programm);
-    WriteFile(programm + "\\optionen.ini",
+    const std::string program = target + "\\Programm";
+    ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
+    platform::SetProgramFolderForTests(program);
+    WriteFile(program + "\\optionen.ini",
               "[Synchronizer]\r\nReferenzverzeichnis=C:\\Alt\r\nZielverzeichnis=D:\\Alt\r\n");
-    const std::string before = ReadFile(programm + "\\optionen.ini");
+    const std::string before = ReadFile(program + "\\optionen.ini");
     WriteFile(ref / "a.mp3", "a");
     {
         DiskFiller filler(drive, 0);
-        Run(ref.Path(), ziel.Path());
+        Run(ref.Path(), dest.Path());
     }
-    EXPECT_EQ(boxes.Texts(), V{kEinstellungNichtGespeichert});
+    EXPECT_EQ(boxes.Texts(), V{kSettingNotSaved});
     EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
-    EXPECT_EQ(ReadFile(ziel / "a.mp3"), "a");
-    EXPECT_EQ(ReadFile(programm + "\\optionen.ini"), before);
+    EXPECT_EQ(ReadFile(dest / "a.mp3"), "a");
+    EXPECT_EQ(ReadFile(program + "\\optionen.ini"), before);
     EXPECT_TRUE(Idle());
 }
 

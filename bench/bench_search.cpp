@@ -1,5 +1,5 @@
 // Speed of the index readers of the main window, each against a baseline
-// measured in the same run. Usage: bench_suche.exe FOLDER (the data is
+// measured in the same run. Usage: bench_search.exe FOLDER (the data is
 // made there once and kept for the next run).
 #include "App.h"
 #include "app/frmMain.h"
@@ -137,7 +137,7 @@ void Report(const char* what, double s, double base, const char* goal) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::printf("usage: bench_suche FOLDER\n");
+        std::printf("usage: bench_search FOLDER\n");
         return 2;
     }
     const std::string folder = argv[1];

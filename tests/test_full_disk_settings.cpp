@@ -30,8 +30,8 @@ class SettingsOnTheSmallDrive : public ::testing::Test {
     }
     std::string Ini() const { return folder + "\\optionen.ini"; }
     frmPfad* Options() {
-        App::Get().ShowPfad();
-        return App::Get().Pfad();
+        App::Get().ShowPathWindow();
+        return App::Get().PathWindow();
     }
     // Types the path into "MP3-Player" and presses OK.
     void TypeAndOk(frmPfad* f, const std::string& path) {
@@ -82,14 +82,14 @@ TEST_F(SettingsOnTheSmallDrive, AFailedWriteIsToldAndLosesNoKey) {
         EXPECT_EQ(boxes.calls[0].text, "Die Einstellung konnte nicht gespeichert werden.\r\n"
                                        "Die bisherige Einstellung bleibt erhalten.");
         EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
-        ASSERT_EQ(App::Get().Pfad(), f); // still open, with the typed path
+        ASSERT_EQ(App::Get().PathWindow(), f); // still open, with the typed path
         EXPECT_EQ(Text(f->Item(IDC_PFAD_TXTMP3PLAYER)), typed);
         EXPECT_EQ(ReadFile(Ini()), before);
         EXPECT_FALSE(FileExists(Ini() + ".tmp"));
 
         // With room again the same OK stores it.
         Click(f->Item(IDC_PFAD_CMDOK));
-        EXPECT_EQ(App::Get().Pfad(), nullptr);
+        EXPECT_EQ(App::Get().PathWindow(), nullptr);
         EXPECT_EQ(ReadSetting(SettingPlayer), typed);
         EXPECT_EQ(ReadSetting(SettingTarget), "Z:\\Sicherung\\Musik");
     }
@@ -101,7 +101,7 @@ TEST_F(SettingsOnTheSmallDrive, ASoundWriteKeepsEveryKeyCommentsAndOtherSections
     DiskFiller almostFull(drive, 3 * 4096);
     TypeAndOk(Options(), "C:\\Spieler\\neu.exe");
     EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(App::Get().Pfad(), nullptr);
+    EXPECT_EQ(App::Get().PathWindow(), nullptr);
     const std::string after = ReadFile(Ini());
     EXPECT_EQ(after, "; von Hand\r\n[Allgemein]\r\nWinAmpPfad=C:\\Spieler\\neu.exe\r\n" +
                          before.substr(before.find("[Fremd]")));

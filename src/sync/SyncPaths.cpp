@@ -1,4 +1,4 @@
-#include "SyncPfade.h"
+#include "SyncPaths.h"
 
 #include "platform/Files.h"
 #include "platform/Platform.h"
@@ -75,46 +75,44 @@ BOOL Attributes(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
     return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
 }
 
-template <class Path> SyncEintrag Abfragen(const Path& path) {
+template <class Path> SyncEntry Query(const Path& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     platform::NoDiskPrompts noPrompts;
     if (!Attributes(path, data)) {
         const DWORD err = GetLastError();
-        SyncEintrag e;
-        e.art = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
-                    ? SyncEintrag::Fehlt
-                    : SyncEintrag::Unbekannt;
+        SyncEntry e;
+        e.kind = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? SyncEntry::Absent
+                                                                              : SyncEntry::Unknown;
         return e;
     }
-    return EintragAus(data.dwFileAttributes, data.ftLastWriteTime, data.nFileSizeHigh,
-                      data.nFileSizeLow);
+    return EntryFrom(data.dwFileAttributes, data.ftLastWriteTime, data.nFileSizeHigh,
+                     data.nFileSizeLow);
 }
 } // namespace
 
-SyncEintrag EintragAus(DWORD attributes, const FILETIME& geschrieben, DWORD groesseHoch,
-                       DWORD groesseTief) {
-    SyncEintrag e;
+SyncEntry EntryFrom(DWORD attributes, const FILETIME& written, DWORD sizeHigh, DWORD sizeLow) {
+    SyncEntry e;
     e.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        e.art = SyncEintrag::Ordner;
+        e.kind = SyncEntry::Folder;
         return e;
     }
     FILETIME local;
-    if (!FileTimeToLocalFileTime(&geschrieben, &local)) return e; // Unbekannt
-    e.art = SyncEintrag::Datei;
-    e.groesse = (static_cast<unsigned long long>(groesseHoch) << 32) | groesseTief;
-    e.sekunden = static_cast<long long>(platform::FileTimeValue(local) / 10000000ULL);
+    if (!FileTimeToLocalFileTime(&written, &local)) return e; // Unknown
+    e.kind = SyncEntry::File;
+    e.sizeBytes = (static_cast<unsigned long long>(sizeHigh) << 32) | sizeLow;
+    e.seconds = static_cast<long long>(platform::FileTimeValue(local) / 10000000ULL);
     return e;
 }
 
-SyncEintrag EintragAbfragen(const std::string& path) {
-    return Abfragen(path);
+SyncEntry QueryEntry(const std::string& path) {
+    return Query(path);
 }
 
-SyncEintrag EintragAbfragen(const std::wstring& path) {
-    return Abfragen(path);
+SyncEntry QueryEntry(const std::wstring& path) {
+    return Query(path);
 }
 
-bool GleicheZeit(long long a, long long b) {
+bool SameTime(long long a, long long b) {
     return (a > b ? a - b : b - a) <= 2;
 }

@@ -1,7 +1,7 @@
 #include "MainSupport.h"
 
 #include "storage/IndexFile.h"
-#include "app/Abfrage.h"
+#include "app/Query.h"
 
 using namespace kwtest;
 
@@ -50,10 +50,10 @@ class IndexSearch : public MainTest {
     // Rows and strPfade must match one for one.
     void ExpectInStep(frmMain& m) {
         auto rows = Rows(m);
-        const auto& pfade = m.Pfade();
-        ASSERT_EQ(pfade.size(), rows.empty() ? 1 : rows.size());
+        const auto& paths = m.Paths();
+        ASSERT_EQ(paths.size(), rows.empty() ? 1 : rows.size());
         for (size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(rows[i], std::string(DisplayName(pfade[i]))) << i;
+            EXPECT_EQ(rows[i], std::string(DisplayName(paths[i]))) << i;
     }
 };
 
@@ -73,7 +73,7 @@ TEST_F(IndexSearch, NameModeLayout) {
     struct Case {
         std::string text;
         std::vector<std::string> rows;
-        std::vector<std::string> pfade;
+        std::vector<std::string> paths;
         std::string caption;
     } cases[] = {
         {"", {}, {""}, "Suchergebnisse : 0 MP3s und 0 M3Us gefunden"},
@@ -107,7 +107,7 @@ TEST_F(IndexSearch, NameModeLayout) {
     for (const auto& c : cases) {
         Search(m, c.text);
         EXPECT_EQ(Rows(m), c.rows) << "'" << c.text << "'";
-        EXPECT_EQ(m.Pfade(), c.pfade) << "'" << c.text << "'";
+        EXPECT_EQ(m.Paths(), c.paths) << "'" << c.text << "'";
         EXPECT_EQ(Caption(m), c.caption) << "'" << c.text << "'";
         EXPECT_TRUE(IsWindowVisible(Ctl(m, IDC_MAIN_LSTSUCHERGEBNISSE)));
     }
@@ -174,7 +174,7 @@ TEST_F(IndexSearch, MissingIndexEmptiesTheListAndKeepsTheCaption) {
     EXPECT_EQ(boxes.calls[0].title, "Klingwerk");
     EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     EXPECT_TRUE(Rows(m).empty());
-    EXPECT_EQ(m.Pfade(), std::vector<std::string>{""});
+    EXPECT_EQ(m.Paths(), std::vector<std::string>{""});
     EXPECT_EQ(Caption(m), "Suchergebnisse : 1 MP3s und 0 M3Us gefunden");
 }
 
@@ -191,7 +191,7 @@ TEST_F(IndexSearch, ALockedIndexEndsTheSearchWithoutABoxAndKeepsTheCaption) {
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(Caption(m), "Suchergebnisse : 1 MP3s und 1 M3Us gefunden");
     EXPECT_TRUE(Rows(m).empty());
-    EXPECT_EQ(m.Pfade(), std::vector<std::string>{""});
+    EXPECT_EQ(m.Paths(), std::vector<std::string>{""});
 }
 
 TEST_F(IndexSearch, DateModeCutOffIsMonthsTimesThirtyDays) {
@@ -254,7 +254,7 @@ TEST_F(IndexSearch, DateModeStopsAtAFileThatIsGone) {
                   "Der Index ist nicht aktuell,\r\neine Datei wurde nicht gefunden"});
     EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(Rows(m), std::vector<std::string>{"neu.m3u"});
-    EXPECT_EQ(m.Pfade(), std::vector<std::string>{dir / "neu.m3u"});
+    EXPECT_EQ(m.Paths(), std::vector<std::string>{dir / "neu.m3u"});
     EXPECT_EQ(Caption(m), "Suchergebnisse : 1 MP3s und 1 M3Us gefunden");
     EXPECT_TRUE(IsWindowVisible(Ctl(m, IDC_MAIN_LSTSUCHERGEBNISSE)));
 }
@@ -268,14 +268,15 @@ std::string AbsentDrive() {
 }
 
 TEST_F(IndexSearch, DateModePassesOverLinesWhoseSourceIsAwayAndSaysHowMany) {
-    const std::string weg = AbsentDrive();
-    ASSERT_FALSE(weg.empty());
+    const std::string absent = AbsentDrive();
+    ASSERT_FALSE(absent.empty());
     const std::string share = "\\\\KEINSERVER\\Musik\\";
     WriteFile(dir / "neu.m3u", "x");
     WriteFile(dir / "neu.mp3", "x");
     WriteFile(dir / "danach.mp3", "x");
-    frmMain& m = StartWith({weg + "Rock\\a.mp3", dir / "neu.m3u", share + "b.mp3", dir / "neu.mp3",
-                            weg + "c.m3u", "", share + "Pop\\d.mp3", dir / "danach.mp3"});
+    frmMain& m =
+        StartWith({absent + "Rock\\a.mp3", dir / "neu.m3u", share + "b.mp3", dir / "neu.mp3",
+                   absent + "c.m3u", "", share + "Pop\\d.mp3", dir / "danach.mp3"});
     DateMode(m, 1);
     Click(Ctl(m, IDC_MAIN_CMDSUCHEN));
     EXPECT_EQ(Rows(m), (std::vector<std::string>{"neu.m3u", "", "neu.mp3", "danach.mp3"}));
@@ -284,7 +285,7 @@ TEST_F(IndexSearch, DateModePassesOverLinesWhoseSourceIsAwayAndSaysHowMany) {
     EXPECT_EQ(boxes.Texts(),
               std::vector<std::string>{"4 Dateien wurden übergangen, weil ihr Laufwerk oder ihre "
                                        "Freigabe nicht erreichbar ist:\r\n" +
-                                       weg + "\r\n" + share});
+                                       absent + "\r\n" + share});
 
     // One line, and a missing file below a source that is there: the index
     // is outdated, as before.
@@ -292,11 +293,11 @@ TEST_F(IndexSearch, DateModePassesOverLinesWhoseSourceIsAwayAndSaysHowMany) {
         std::vector<std::string> lines;
         std::string box;
     } cases[] = {
-        {{weg + "a.mp3", dir / "neu.mp3"},
+        {{absent + "a.mp3", dir / "neu.mp3"},
          "1 Datei wurde übergangen, weil ihr Laufwerk oder ihre Freigabe nicht erreichbar "
          "ist:\r\n" +
-             weg},
-        {{weg + "a.mp3", dir / "weg.mp3", dir / "neu.mp3"},
+             absent},
+        {{absent + "a.mp3", dir / "weg.mp3", dir / "neu.mp3"},
          "Der Index ist nicht aktuell,\r\neine Datei wurde nicht gefunden"},
     };
     for (const auto& c : cases) {
@@ -387,11 +388,11 @@ TEST_F(IndexSearch, RowsAndPathsStayInStepWhileRowsGoIn) {
     struct Watch {
         static void CALLBACK Check(HWND, UINT, UINT_PTR, DWORD) {
             auto rows = ListRows(watched->Item(IDC_MAIN_LSTSUCHERGEBNISSE));
-            const auto& pfade = watched->Pfade();
+            const auto& paths = watched->Paths();
             ++checks;
-            if (pfade.size() < rows.size() || pfade.size() > rows.size() + 1) ++faults;
-            for (size_t i = 0; i < rows.size() && i < pfade.size(); ++i)
-                if (rows[i] != DisplayName(pfade[i])) ++faults;
+            if (paths.size() < rows.size() || paths.size() > rows.size() + 1) ++faults;
+            for (size_t i = 0; i < rows.size() && i < paths.size(); ++i)
+                if (rows[i] != DisplayName(paths[i])) ++faults;
         }
     };
     UINT_PTR timer = SetTimer(nullptr, 0, 1, &Watch::Check);
@@ -405,8 +406,8 @@ TEST_F(IndexSearch, RowsAndPathsStayInStepWhileRowsGoIn) {
 
 TEST_F(IndexSearch, ANewerSearchSupersedesARunningOne) {
     auto index = ManyHits("erste", 2000);
-    auto zweite = ManyHits("zweite", 3);
-    index.insert(index.end(), zweite.begin(), zweite.end());
+    auto secondOne = ManyHits("zweite", 3);
+    index.insert(index.end(), secondOne.begin(), secondOne.end());
     frmMain& m = StartWith(index);
     // The second search is typed and started while the first appends its rows.
     struct Second {
@@ -423,7 +424,7 @@ TEST_F(IndexSearch, ANewerSearchSupersedesARunningOne) {
     KillTimer(nullptr, timer);
     EXPECT_EQ(Rows(m), (std::vector<std::string>{"Lied 0.mp3", "Lied 1.mp3", "Lied 2.mp3"}));
     ExpectInStep(m);
-    EXPECT_EQ(m.Pfade()[0], "D:\\Musik\\zweite\\Lied 0.mp3");
+    EXPECT_EQ(m.Paths()[0], "D:\\Musik\\zweite\\Lied 0.mp3");
     EXPECT_EQ(Caption(m), "Suchergebnisse : 3 MP3s und 0 M3Us gefunden");
     EXPECT_TRUE(IsWindowVisible(Ctl(m, IDC_MAIN_LSTSUCHERGEBNISSE)));
 }
@@ -446,7 +447,7 @@ TEST_F(IndexSearch, ANewerSearchThatFindsNoIndexLeavesAUsableList) {
     KillTimer(nullptr, timer);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Es wurde kein Index gefunden."});
     EXPECT_TRUE(Rows(m).empty());
-    EXPECT_EQ(m.Pfade(), std::vector<std::string>{""});
+    EXPECT_EQ(m.Paths(), std::vector<std::string>{""});
     EXPECT_TRUE(IsWindowVisible(Ctl(m, IDC_MAIN_LSTSUCHERGEBNISSE)));
 }
 
@@ -505,7 +506,7 @@ TEST(NameTest, UpperCasedPartAnywhereInTheLine) {
 // ---- The query of the index without the window ---------------------------
 
 TEST(IndexQuery, HitsSortedByKindInIndexOrderAndHowTheReadingEnded) {
-    using Ende = Suchergebnis::Ende;
+    using Ending = SearchResult::Ending;
     const TempDir dir;
     WriteFile(dir / "neu.m3u", "x");
     WriteFile(dir / "neu.mp3", "x");
@@ -521,22 +522,22 @@ TEST(IndexQuery, HitsSortedByKindInIndexOrderAndHowTheReadingEnded) {
     struct Case {
         const char* name;
         std::string bytes; // empty: no index file
-        Suchauftrag auftrag;
-        Ende ende;
+        SearchRequest request;
+        Ending ending;
         std::vector<std::string> m3us, mp3s;
     } cases[] = {
         {"name mode",
          nameLines,
          {"MOZART", false, 0},
-         Ende::Gelesen,
+         Ending::Read,
          {"D:\\Listen\\Mozart.M3U", "\\\\srv\\Musik\\mozart.m3u"},
          {"D:\\Musik\\Mozart\\Requiem.mp3", "Mozart ohne Ordner.MP3", "D:\\Mozart\\Cover.jpg"}},
-        {"empty search text", nameLines, {"", false, 0}, Ende::Gelesen, {}, {}},
-        {"no index file", "", {"mozart", false, 0}, Ende::KeinIndex, {}, {}},
+        {"empty search text", nameLines, {"", false, 0}, Ending::Read, {}, {}},
+        {"no index file", "", {"mozart", false, 0}, Ending::NoIndex, {}, {}},
         {"date mode stops at a file that is gone",
          dateLines,
          {"", true, DateCutOff(1)},
-         Ende::NichtAktuell,
+         Ending::NotCurrent,
          {dir / "neu.m3u"},
          {dir / "neu.mp3"}},
     };
@@ -544,28 +545,28 @@ TEST(IndexQuery, HitsSortedByKindInIndexOrderAndHowTheReadingEnded) {
         SCOPED_TRACE(c.name);
         DeleteFileA(index.c_str());
         if (!c.bytes.empty()) WriteFile(index, c.bytes);
-        const Suchergebnis e = DurchsucheIndex(index, c.auftrag);
-        EXPECT_EQ(e.ende, c.ende);
+        const SearchResult e = SearchIndex(index, c.request);
+        EXPECT_EQ(e.ending, c.ending);
         std::vector<std::string> m3us, mp3s;
-        for (const Treffer& t : e.m3us) {
-            m3us.push_back(t.pfad);
-            EXPECT_EQ(std::string(t.Anzeige()), DisplayName(t.pfad));
+        for (const Hit& t : e.m3us) {
+            m3us.push_back(t.fullPath);
+            EXPECT_EQ(std::string(t.Display()), DisplayName(t.fullPath));
         }
-        for (const Treffer& t : e.mp3s) {
-            mp3s.push_back(t.pfad);
-            EXPECT_EQ(std::string(t.Anzeige()), DisplayName(t.pfad));
+        for (const Hit& t : e.mp3s) {
+            mp3s.push_back(t.fullPath);
+            EXPECT_EQ(std::string(t.Display()), DisplayName(t.fullPath));
         }
         EXPECT_EQ(m3us, c.m3us);
         EXPECT_EQ(mp3s, c.mp3s);
-        EXPECT_EQ(e.uebergangen, 0);
+        EXPECT_EQ(e.passedOver, 0);
     }
     // Another program holds the index and lets no one read it.
     WriteFile(index, nameLines);
     HANDLE lock = CreateFileA(index.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    const Suchergebnis e = DurchsucheIndex(index, {"mozart", false, 0});
+    const SearchResult e = SearchIndex(index, {"mozart", false, 0});
     CloseHandle(lock);
-    EXPECT_EQ(e.ende, Ende::Abgebrochen);
+    EXPECT_EQ(e.ending, Ending::Cancelled);
     EXPECT_TRUE(e.m3us.empty() && e.mp3s.empty());
 }
 

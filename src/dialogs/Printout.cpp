@@ -1,4 +1,4 @@
-#include "Drucken.h"
+#include "Printout.h"
 
 #include "platform/Handles.h"
 
@@ -24,49 +24,49 @@ HFONT MakePrinterFont(HDC dc) {
 
 // The lines on as many pages as they need, in the font; false when a page or
 // a line was not taken.
-bool DruckeSeiten(HDC dc, HGDIOBJ font, const std::vector<std::string>& zeilen) {
+bool PrintPages(HDC dc, HGDIOBJ font, const std::vector<std::string>& lines) {
     // A quarter inch of margin keeps the text off the edge of the printable area.
     const int randX = GetDeviceCaps(dc, LOGPIXELSX) / 4;
     const int randY = GetDeviceCaps(dc, LOGPIXELSY) / 4;
-    const int seitenHoehe = GetDeviceCaps(dc, VERTRES) - randY;
+    const int pageHeight = GetDeviceCaps(dc, VERTRES) - randY;
     if (StartPage(dc) <= 0) return false;
-    const platform::SelectedObject schrift(dc, font);
+    const platform::SelectedObject printFont(dc, font);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
-    const int zeilenHoehe = tm.tmHeight + tm.tmExternalLeading;
+    const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
     int y = randY;
-    for (const std::string& z : zeilen) {
-        if (y + zeilenHoehe > seitenHoehe && y > randY) {
+    for (const std::string& z : lines) {
+        if (y + lineHeight > pageHeight && y > randY) {
             if (EndPage(dc) <= 0 || StartPage(dc) <= 0) return false;
             SelectObject(dc, font); // a new page may start with default objects
             y = randY;
         }
         if (!TextOutA(dc, randX, y, z.c_str(), static_cast<int>(z.size()))) return false;
-        y += zeilenHoehe;
+        y += lineHeight;
     }
     return EndPage(dc) > 0;
 }
 
 } // namespace
 
-DruckErgebnis DruckeZeilen(const std::vector<std::string>& zeilen, const std::string& dokument) {
-    if (zeilen.empty()) return DruckErgebnis::Gedruckt;
-    std::string drucker;
-    if (!DefaultPrinter(drucker)) return DruckErgebnis::KeinDrucker;
-    platform::DcHandle dc(CreateDCA("WINSPOOL", drucker.c_str(), nullptr, nullptr));
-    if (!dc) return DruckErgebnis::KeinDrucker;
+PrintResult PrintLines(const std::vector<std::string>& lines, const std::string& document) {
+    if (lines.empty()) return PrintResult::Printed;
+    std::string printer;
+    if (!DefaultPrinter(printer)) return PrintResult::NoPrinter;
+    platform::DcHandle dc(CreateDCA("WINSPOOL", printer.c_str(), nullptr, nullptr));
+    if (!dc) return PrintResult::NoPrinter;
 
     platform::GdiObject font(MakePrinterFont(dc.get()));
     DOCINFOA doc{};
     doc.cbSize = sizeof(doc);
-    doc.lpszDocName = dokument.c_str();
+    doc.lpszDocName = document.c_str();
     // The printer is there; it did not take the document.
-    if (StartDocA(dc.get(), &doc) <= 0) return DruckErgebnis::Fehlgeschlagen;
+    if (StartDocA(dc.get(), &doc) <= 0) return PrintResult::Failed;
 
-    const bool ok = DruckeSeiten(dc.get(), font.get(), zeilen);
+    const bool ok = PrintPages(dc.get(), font.get(), lines);
     if (!ok) {
         AbortDoc(dc.get());
-        return DruckErgebnis::Fehlgeschlagen;
+        return PrintResult::Failed;
     }
-    return EndDoc(dc.get()) > 0 ? DruckErgebnis::Gedruckt : DruckErgebnis::Fehlgeschlagen;
+    return EndDoc(dc.get()) > 0 ? PrintResult::Printed : PrintResult::Failed;
 }

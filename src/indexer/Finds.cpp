@@ -1,4 +1,4 @@
-#include "Funde.h"
+#include "Finds.h"
 
 #include <algorithm>
 #include <iterator>
@@ -31,9 +31,9 @@ int CompareUpper(const std::string& a, const std::string& b, const platform::Cas
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-void KeepFirstOfEachPath(std::vector<Fund>& v, const platform::CaseTable& cases) {
+void KeepFirstOfEachPath(std::vector<Find>& v, const platform::CaseTable& cases) {
     v.erase(std::unique(v.begin(), v.end(),
-                        [&](const Fund& a, const Fund& b) {
+                        [&](const Find& a, const Find& b) {
                             return a.key == b.key && CompareUpper(a.text, b.text, cases) == 0;
                         }),
             v.end());
@@ -41,29 +41,29 @@ void KeepFirstOfEachPath(std::vector<Fund>& v, const platform::CaseTable& cases)
 
 } // namespace
 
-Fund MakeFund(std::string text, int rank) {
-    Fund f;
+Find MakeFind(std::string text, int rank) {
+    Find f;
     f.key = SortKey(text);
     f.text = std::move(text);
     f.rank = rank;
     return f;
 }
 
-bool ListOrder::operator()(const Fund& a, const Fund& b) const {
+bool ListOrder::operator()(const Find& a, const Find& b) const {
     if (int c = a.key.compare(b.key)) return c < 0;
     if (int c = CompareUpper(a.text, b.text, cases_)) return c < 0;
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.text < b.text;
 }
 
-void SortUnique(std::vector<Fund>& finds, const platform::CaseTable& cases) {
+void SortUnique(std::vector<Find>& finds, const platform::CaseTable& cases) {
     std::sort(finds.begin(), finds.end(), ListOrder(cases));
     KeepFirstOfEachPath(finds, cases);
 }
 
-std::vector<Fund> MergeUnique(std::vector<Fund> a, std::vector<Fund> b,
+std::vector<Find> MergeUnique(std::vector<Find> a, std::vector<Find> b,
                               const platform::CaseTable& cases) {
-    std::vector<Fund> out;
+    std::vector<Find> out;
     out.reserve(a.size() + b.size());
     std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
                std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
@@ -72,19 +72,19 @@ std::vector<Fund> MergeUnique(std::vector<Fund> a, std::vector<Fund> b,
     return out;
 }
 
-void FundListe::Flush() {
+void FindList::Flush() {
     if (pending_.empty()) return;
-    std::vector<Fund> fresh;
+    std::vector<Find> fresh;
     fresh.reserve(pending_.size());
     for (std::string& t : pending_)
-        fresh.push_back(MakeFund(std::move(t)));
+        fresh.push_back(MakeFind(std::move(t)));
     pending_.clear();
     SortUnique(fresh, cases_);
     rows_ =
         rows_.empty() ? std::move(fresh) : MergeUnique(std::move(rows_), std::move(fresh), cases_);
 }
 
-void FundListe::Clear() {
+void FindList::Clear() {
     pending_.clear();
     rows_.clear();
 }

@@ -16,7 +16,7 @@ using V = std::vector<std::string>;
 
 namespace {
 const V kNull{"0", "0", "0", "0"};
-const char kRefFehlt[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
+const char kRefMissing[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
 
 } // namespace
 
@@ -33,8 +33,8 @@ class SyncSafety : public SyncTest {
             WriteFile(reference + "\\" + (i < 5 ? "Pop\\" : "") + "a" + std::to_string(i) + ".mp3",
                       "a");
         for (int i = 0; i < 40; ++i)
-            WriteFile(ziel / ("alt" + std::to_string(i) + ".mp3"), "alt");
-        WriteFile(ziel / "Alt\\x.mp3", "x");
+            WriteFile(dest / ("alt" + std::to_string(i) + ".mp3"), "alt");
+        WriteFile(dest / "Alt\\x.mp3", "x");
         if (blocked) {
             WriteFile(reference + "\\Block\\b.mp3", "b");
             held.reset(CreateFileA((reference + "\\Block\\b.mp3").c_str(), GENERIC_READ, 0, nullptr,
@@ -58,15 +58,15 @@ class SyncSafety : public SyncTest {
 
 TEST_F(SyncSafety, CancelAtTheFirstPointCopiesAndDeletesNothing) {
     Fill(false);
-    const V before = Tree(ziel.Path());
+    const V before = Tree(dest.Path());
     // The second click of the user, at the walk's first point. A walk that
     // ran on would come to a point at every further entry.
-    const int more = PointsAfterFirst([&] { Run(ref.Path(), ziel.Path()); },
+    const int more = PointsAfterFirst([&] { Run(ref.Path(), dest.Path()); },
                                       [&] { Click(Item(IDC_SYNC_CMDSTART)); });
     EXPECT_TRUE(more >= 0 && more <= 3) << more << " points after the cancel";
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Counters(), kNull);
-    EXPECT_EQ(Tree(ziel.Path()), before);
+    EXPECT_EQ(Tree(dest.Path()), before);
     // The next click is a complete run of its own.
     Start();
     EXPECT_EQ(Counters(), (V{"20", "40", "0", "1"}));
@@ -82,27 +82,27 @@ TEST_F(SyncSafety, CancelRightAfterACopyCountsItOnlyWhenItWasMade) {
         if (op.wFunc == FO_COPY && copies++ == 0)
             PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0);
     });
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     platform::SetFileOperationWatcher(nullptr);
     EXPECT_EQ(copies, 1);
     EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
-    EXPECT_EQ(Copied(Tree(ziel.Path())), 1u);
-    EXPECT_TRUE(ExtrasLeft(Tree(ziel.Path()))) << "no clean-up after a cancel in the copy phase";
+    EXPECT_EQ(Copied(Tree(dest.Path())), 1u);
+    EXPECT_TRUE(ExtrasLeft(Tree(dest.Path()))) << "no clean-up after a cancel in the copy phase";
     EXPECT_TRUE(Idle());
 
     // A copy that failed just before the cancel is not counted.
-    EmptyFolder(ziel.Path());
+    EmptyFolder(dest.Path());
     EmptyFolder(ref.Path());
     Fill(true);
     V atBox;
     boxes.onBox = [&](const platform::MessageBoxCall&) {
-        atBox = Tree(ziel.Path());
+        atBox = Tree(dest.Path());
         PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0);
     };
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     EXPECT_EQ(boxes.Texts(), V{"Fehler beim kopieren"});
     EXPECT_EQ(Counters(), kNull);
-    EXPECT_EQ(Tree(ziel.Path()), atBox);
+    EXPECT_EQ(Tree(dest.Path()), atBox);
     EXPECT_TRUE(ExtrasLeft(atBox)) << "no clean-up after a cancel in the copy phase";
     EXPECT_TRUE(Idle());
 }
@@ -112,21 +112,21 @@ TEST_F(SyncSafety, CancelInTheCleanUpPhaseShowsZeroAndDeletesNothingMore) {
     V before, after, atCancel;
     {
         EventsProbe probe([&] {
-            if (W() && W()->Modus() == 2 && atCancel.empty()) {
+            if (W() && W()->Mode() == 2 && atCancel.empty()) {
                 before = Counters();
-                atCancel = Tree(ziel.Path());
+                atCancel = Tree(dest.Path());
                 Click(Item(IDC_SYNC_CMDSTART));
                 after = Counters();
                 if (!Idle()) after.push_back("not idle");
             }
         });
-        Run(ref.Path(), ziel.Path());
+        Run(ref.Path(), dest.Path());
     }
     ASSERT_FALSE(atCancel.empty());
     EXPECT_EQ(before[0], "20");
     EXPECT_EQ(after, kNull) << "all four show 0 at once";
     EXPECT_EQ(Counters(), kNull);
-    EXPECT_EQ(Tree(ziel.Path()), atCancel);
+    EXPECT_EQ(Tree(dest.Path()), atCancel);
     EXPECT_NE(std::count_if(atCancel.begin(), atCancel.end(),
                             [](const std::string& e) { return e.rfind("alt", 0) == 0; }),
               0)
@@ -138,44 +138,44 @@ TEST_F(SyncSafety, NewRunStartedInsideACancelledOneRunsAloneToItsEnd) {
     size_t copiedBefore = 0;
     boxes.onBox = [&](const platform::MessageBoxCall&) {
         if (boxes.calls.size() > 1) return;
-        copiedBefore = Copied(Tree(ziel.Path()));
+        copiedBefore = Copied(Tree(dest.Path()));
         PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0); // cancel
         PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0); // a new run, inside the old
     };
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     EXPECT_EQ(boxes.Texts(), (V{"Fehler beim kopieren", "Fehler beim kopieren"}));
     EXPECT_TRUE(Idle());
     // The new run's own figures: what the cancelled run copied is not added
     // to them, and neither run counts the copy that failed.
     EXPECT_EQ(Counters(), (V{std::to_string(20 - copiedBefore), "40", "0", "1"}));
-    EXPECT_EQ(Copied(Tree(ziel.Path())), 20u);
-    EXPECT_FALSE(ExtrasLeft(Tree(ziel.Path())));
+    EXPECT_EQ(Copied(Tree(dest.Path())), 20u);
+    EXPECT_FALSE(ExtrasLeft(Tree(dest.Path())));
 }
 
 TEST_F(SyncSafety, ClosingTheWindowDuringARunCancelsIt) {
     Fill(true);
     V atBox;
     boxes.onBox = [&](const platform::MessageBoxCall&) {
-        atBox = Tree(ziel.Path());
+        atBox = Tree(dest.Path());
         PostMessageA(W()->Hwnd(), WM_CLOSE, 0, 0);
     };
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     EXPECT_EQ(App::Get().Synchronizer(), nullptr);
     EXPECT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(Tree(ziel.Path()), atBox) << "nothing copied or deleted after the close";
+    EXPECT_EQ(Tree(dest.Path()), atBox) << "nothing copied or deleted after the close";
     EXPECT_TRUE(ExtrasLeft(atBox));
     // Opened again, it is loaded anew.
     App::Get().ShowSynchronizer();
     ASSERT_NE(W(), nullptr);
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Counters(), kNull);
-    EXPECT_EQ(Text(Item(IDC_SYNC_TXTZIELVERZEICHNIS)), ziel.Path());
+    EXPECT_EQ(Text(Item(IDC_SYNC_TXTZIELVERZEICHNIS)), dest.Path());
 }
 
 TEST_F(SyncSafety, ReferenceThatGoesAwayStopsTheRunBeforeAnyDeletion) {
     for (long phase : {1L, 2L}) {
         held.reset();
-        EmptyFolder(ziel.Path());
+        EmptyFolder(dest.Path());
         EmptyFolder(ref.Path());
         boxes.calls.clear();
         // The reference lies one level down: a folder that a walk has open
@@ -187,22 +187,22 @@ TEST_F(SyncSafety, ReferenceThatGoesAwayStopsTheRunBeforeAnyDeletion) {
         auto goAway = [&] {
             // A share that drops, a stick that is pulled.
             if (atGone.empty() && MoveFileA(ref.Path().c_str(), moved.c_str()))
-                atGone = Tree(ziel.Path());
+                atGone = Tree(dest.Path());
         };
         boxes.onBox = [&](const platform::MessageBoxCall& call) {
             if (call.text == "Fehler beim kopieren") goAway();
         };
         {
             EventsProbe probe([&] {
-                if (phase == 2 && W() && W()->Modus() == 2) goAway();
+                if (phase == 2 && W() && W()->Mode() == 2) goAway();
             });
-            Run(reference, ziel.Path());
+            Run(reference, dest.Path());
         }
         MoveFileA(moved.c_str(), ref.Path().c_str());
         ASSERT_FALSE(atGone.empty()) << "phase " << phase;
-        EXPECT_EQ(boxes.Texts().back(), kRefFehlt) << "phase " << phase;
+        EXPECT_EQ(boxes.Texts().back(), kRefMissing) << "phase " << phase;
         EXPECT_TRUE(Idle()) << "phase " << phase;
-        EXPECT_EQ(Tree(ziel.Path()), atGone) << "phase " << phase;
+        EXPECT_EQ(Tree(dest.Path()), atGone) << "phase " << phase;
         if (phase == 1) {
             EXPECT_TRUE(ExtrasLeft(atGone));
             EXPECT_EQ(boxes.calls.size(), 2u);
@@ -212,21 +212,21 @@ TEST_F(SyncSafety, ReferenceThatGoesAwayStopsTheRunBeforeAnyDeletion) {
 
 TEST_F(SyncSafety, ReadOnlyTargetFilesGoAndWhatCannotGoIsNamed) {
     WriteFile(ref / "a.mp3", "a");
-    WriteFile(ziel / "schreibgeschuetzt.mp3", "r");
-    SetFileAttributesA((ziel / "schreibgeschuetzt.mp3").c_str(), FILE_ATTRIBUTE_READONLY);
-    WriteFile(ziel / "offen.mp3", "o");
-    WriteFile(ziel / "weg.mp3", "w");
-    platform::FileHandle inUse(CreateFileA((ziel / "offen.mp3").c_str(), GENERIC_READ, 0, nullptr,
+    WriteFile(dest / "schreibgeschuetzt.mp3", "r");
+    SetFileAttributesA((dest / "schreibgeschuetzt.mp3").c_str(), FILE_ATTRIBUTE_READONLY);
+    WriteFile(dest / "offen.mp3", "o");
+    WriteFile(dest / "weg.mp3", "w");
+    platform::FileHandle inUse(CreateFileA((dest / "offen.mp3").c_str(), GENERIC_READ, 0, nullptr,
                                            OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(inUse.valid());
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     inUse.reset();
     // A read-only copy (from a CD, say) goes; the file in use stays, named.
     EXPECT_EQ(boxes.Texts(), V{std::string("Folgendes wurde nicht abgeglichen; darunter wurde im "
                                            "Zielverzeichnis nichts gelöscht:\r\n") +
-                               (ziel / "offen.mp3")});
+                               (dest / "offen.mp3")});
     EXPECT_EQ(Counters(), (V{"1", "2", "0", "0"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "offen.mp3"}));
+    EXPECT_EQ(Tree(dest.Path()), (V{"a.mp3", "offen.mp3"}));
     EXPECT_TRUE(Idle());
 }
 
@@ -239,7 +239,7 @@ TEST_F(SyncSafety, NamesOutsideTheCodePageAreCopiedUnderTheirRealNames) {
                              L"a\x4E00"
                              L"b.mp3",
                              "a"));
-    ASSERT_TRUE(MakeWideFile(ziel.Path(),
+    ASSERT_TRUE(MakeWideFile(dest.Path(),
                              L"x\x4E00"
                              L"y.mp3",
                              "x"));
@@ -249,11 +249,11 @@ TEST_F(SyncSafety, NamesOutsideTheCodePageAreCopiedUnderTheirRealNames) {
     ASSERT_TRUE(found.valid());
     const std::string shortName = fd.cAlternateFileName;
     ASSERT_FALSE(shortName.empty());
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(Counters(), (V{"2", "1", "0", "0"}));
-    EXPECT_EQ(Tree(ziel.Path()), (V{"a?b.mp3", "gut.mp3"}));
-    EXPECT_EQ(ReadFile(ziel / shortName), "a");
+    EXPECT_EQ(Tree(dest.Path()), (V{"a?b.mp3", "gut.mp3"}));
+    EXPECT_EQ(ReadFile(dest / shortName), "a");
     Start();
     EXPECT_EQ(Counters(), (V{"0", "0", "0", "0"}));
     EXPECT_TRUE(Idle());
@@ -270,34 +270,34 @@ TEST_F(SyncSafety, ANewRunStartedRightAfterASuccessfulCopyCountsOnlyItsOwnCopies
         PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0); // cancel
         PostMessageA(Item(IDC_SYNC_CMDSTART), BM_CLICK, 0, 0); // a new run
     });
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     platform::SetFileOperationWatcher(nullptr);
     EXPECT_EQ(copies, 20);
     EXPECT_EQ(Counters(), (V{"19", "40", "0", "1"}));
-    EXPECT_EQ(Copied(Tree(ziel.Path())), 20u);
+    EXPECT_EQ(Copied(Tree(dest.Path())), 20u);
     EXPECT_TRUE(Idle());
 }
 
 TEST_F(SyncSafety, AFolderWithAFolderThatCannotBeListedIsNotDeletedWhole) {
     // Whatever could not be listed may hold what must not go with it.
     WriteFile(ref / "a.mp3", "a");
-    WriteFile(ziel / "a.mp3", "a");
-    SetWriteTime(ziel / "a.mp3", WriteTime(ref / "a.mp3"));
-    WriteFile(ziel / "Alt\\y.mp3", "y");
-    WriteFile(ziel / "Alt\\Tief\\x.mp3", "x");
-    const std::string tief = ziel / "Alt\\Tief\\";
+    WriteFile(dest / "a.mp3", "a");
+    SetWriteTime(dest / "a.mp3", WriteTime(ref / "a.mp3"));
+    WriteFile(dest / "Alt\\y.mp3", "y");
+    WriteFile(dest / "Alt\\Tief\\x.mp3", "x");
+    const std::string deep = dest / "Alt\\Tief\\";
     platform::SetListingRefusalForTests([&](const std::string& folder) {
-        return platform::CaseTable().Upper(folder) == platform::CaseTable().Upper(tief);
+        return platform::CaseTable().Upper(folder) == platform::CaseTable().Upper(deep);
     });
     V deleted;
     platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
         if (op.wFunc == FO_DELETE) deleted.push_back(op.pFrom);
     });
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
     platform::SetFileOperationWatcher(nullptr);
     platform::SetListingRefusalForTests(nullptr);
     EXPECT_TRUE(deleted.empty()) << deleted.front();
-    EXPECT_EQ(Tree(ziel.Path()), (V{"a.mp3", "Alt\\", "Alt\\Tief\\", "Alt\\Tief\\x.mp3"}));
+    EXPECT_EQ(Tree(dest.Path()), (V{"a.mp3", "Alt\\", "Alt\\Tief\\", "Alt\\Tief\\x.mp3"}));
     EXPECT_EQ(Counters(), (V{"0", "1", "0", "0"}));
     EXPECT_TRUE(Idle());
 }
@@ -308,25 +308,25 @@ TEST_F(SyncSafety, AReferenceThatGoesAwayStopsTheDeletionEntryByEntry) {
     // of it is deleted either.
     const std::string reference = ref / "Musik";
     WriteFile(reference + "\\a.mp3", "a");
-    WriteFile(ziel / "a.mp3", "a");
-    SetWriteTime(ziel / "a.mp3", WriteTime(reference + "\\a.mp3"));
-    WriteFile(ziel / "Alt\\y.mp3", "y");
-    WriteFile(ziel / "Alt\\Tief\\x.mp3", "x");
-    const std::string tief = platform::CaseTable().Upper(ziel / "Alt\\Tief\\");
+    WriteFile(dest / "a.mp3", "a");
+    SetWriteTime(dest / "a.mp3", WriteTime(reference + "\\a.mp3"));
+    WriteFile(dest / "Alt\\y.mp3", "y");
+    WriteFile(dest / "Alt\\Tief\\x.mp3", "x");
+    const std::string deep = platform::CaseTable().Upper(dest / "Alt\\Tief\\");
     const std::string moved = ref.Path() + "_weg";
-    bool weg = false;
+    bool gone = false;
     platform::SetListingRefusalForTests([&](const std::string& folder) {
-        if (platform::CaseTable().Upper(folder) != tief || !W() || W()->Modus() != 2) return false;
-        if (!weg) weg = MoveFileA(ref.Path().c_str(), moved.c_str()) != FALSE;
+        if (platform::CaseTable().Upper(folder) != deep || !W() || W()->Mode() != 2) return false;
+        if (!gone) gone = MoveFileA(ref.Path().c_str(), moved.c_str()) != FALSE;
         return true;
     });
-    const V before = Tree(ziel.Path());
-    Run(reference, ziel.Path());
+    const V before = Tree(dest.Path());
+    Run(reference, dest.Path());
     platform::SetListingRefusalForTests(nullptr);
-    if (weg) MoveFileA(moved.c_str(), ref.Path().c_str());
-    ASSERT_TRUE(weg);
-    EXPECT_EQ(Tree(ziel.Path()), before);
-    EXPECT_EQ(boxes.Texts(), V{kRefFehlt});
+    if (gone) MoveFileA(moved.c_str(), ref.Path().c_str());
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(Tree(dest.Path()), before);
+    EXPECT_EQ(boxes.Texts(), V{kRefMissing});
     EXPECT_TRUE(Idle());
 }
 
@@ -383,11 +383,11 @@ TEST_F(SyncSafety, CrashChild) {
 TEST_F(SyncSafety, ACopyCutOffByACrashIsMadeWholeByTheNextRun) {
     constexpr unsigned kMb = 160;
     WriteLarge(ref / "gross.mp3", kMb);
-    const std::string temp = ziel / "gross.mp3.klingwerk-neu";
+    const std::string temp = dest / "gross.mp3.klingwerk-neu";
     char self[MAX_PATH] = {};
     ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
     std::string line = std::string("\"") + self + "\" --gtest_filter=SyncSafety.CrashChild";
-    SetEnvironmentVariableA(kKindRoots, (ref.Path() + "|" + ziel.Path()).c_str());
+    SetEnvironmentVariableA(kKindRoots, (ref.Path() + "|" + dest.Path()).c_str());
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -405,12 +405,12 @@ TEST_F(SyncSafety, ACopyCutOffByACrashIsMadeWholeByTheNextRun) {
     }
     WaitForSingleObject(process.get(), 30000);
     ASSERT_TRUE(cut) << "the child ended or never copied";
-    EXPECT_FALSE(FileExists(ziel / "gross.mp3")) << "a cut copy under the real name";
+    EXPECT_FALSE(FileExists(dest / "gross.mp3")) << "a cut copy under the real name";
 
-    Run(ref.Path(), ziel.Path());
-    EXPECT_TRUE(SameBytes(ref / "gross.mp3", ziel / "gross.mp3"));
-    EXPECT_EQ(Tree(ziel.Path()), V{"gross.mp3"}) << "no temporary left";
-    Run(ref.Path(), ziel.Path());
+    Run(ref.Path(), dest.Path());
+    EXPECT_TRUE(SameBytes(ref / "gross.mp3", dest / "gross.mp3"));
+    EXPECT_EQ(Tree(dest.Path()), V{"gross.mp3"}) << "no temporary left";
+    Run(ref.Path(), dest.Path());
     EXPECT_EQ(Counters(), kNull);
-    EXPECT_EQ(Tree(ziel.Path()), V{"gross.mp3"});
+    EXPECT_EQ(Tree(dest.Path()), V{"gross.mp3"});
 }

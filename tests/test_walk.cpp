@@ -65,47 +65,47 @@ TEST(Wildcard, TableOfCases) {
 TEST(Wildcard, PatternListIsSplitAtSemicolonsUnderTheCaseSetting) {
     clsSuche s;
     s.strSuchmuster = "*.MP3;*.M3U";
-    EXPECT_TRUE(s.Passt("lied.mp3"));
-    EXPECT_TRUE(s.Passt("Liste.M3u"));
-    EXPECT_TRUE(s.Passt("\xE4rger.mp3")); // locale upper-casing of ä
-    EXPECT_FALSE(s.Passt("lied.wav"));
+    EXPECT_TRUE(s.Fits("lied.mp3"));
+    EXPECT_TRUE(s.Fits("Liste.M3u"));
+    EXPECT_TRUE(s.Fits("\xE4rger.mp3")); // locale upper-casing of ä
+    EXPECT_FALSE(s.Fits("lied.wav"));
     s.bolCaseSensitive = true;
-    EXPECT_FALSE(s.Passt("lied.mp3"));
-    EXPECT_TRUE(s.Passt("LIED.MP3"));
+    EXPECT_FALSE(s.Fits("lied.mp3"));
+    EXPECT_TRUE(s.Fits("LIED.MP3"));
     s.strSuchmuster = "";
-    EXPECT_FALSE(s.Passt("x"));
+    EXPECT_FALSE(s.Fits("x"));
     s.strSuchmuster = "*.wav;"; // an empty piece matches only an empty text
-    EXPECT_FALSE(s.Passt("x"));
-    EXPECT_TRUE(s.Passt("a.wav"));
+    EXPECT_FALSE(s.Fits("x"));
+    EXPECT_TRUE(s.Fits("a.wav"));
     s.bolCaseSensitive = false;
     s.strSuchmuster = "[a-c]*";
-    EXPECT_TRUE(s.Passt("Beat.mp3")); // the list is upper-cased as well
+    EXPECT_TRUE(s.Fits("Beat.mp3")); // the list is upper-cased as well
 }
 
 namespace {
 
 // Records a walk's events in order: "D " + full path, "O " + folder.
 struct Walk {
-    std::shared_ptr<clsSuche> suche = clsSuche::Neu();
-    clsSucheRef ref;
+    std::shared_ptr<clsSuche> walker = clsSuche::New();
+    clsSucheReference ref;
     std::vector<std::string> events;
     std::function<void(const std::string&)> onFolder;
     std::function<void(const std::string&)> onFile;
 
     Walk(const std::string& pattern, bool subDirs) {
-        ref.Set(suche, {[this](const std::string& p, const std::string& n) {
-                            events.push_back("D " + p + n);
-                            if (onFile) onFile(p + n);
-                        },
-                        [this](const std::string& v) {
-                            events.push_back("O " + v);
-                            if (onFolder) onFolder(v);
-                        }});
-        suche->strSuchmuster = pattern;
-        suche->bolIncludeSubDirs = subDirs;
+        ref.Set(walker, {[this](const std::string& p, const std::string& n) {
+                             events.push_back("D " + p + n);
+                             if (onFile) onFile(p + n);
+                         },
+                         [this](const std::string& v) {
+                             events.push_back("O " + v);
+                             if (onFolder) onFolder(v);
+                         }});
+        walker->strSuchmuster = pattern;
+        walker->bolIncludeSubDirs = subDirs;
     }
     std::vector<std::string> Run(std::string folder) {
-        suche->Suchen(folder);
+        walker->Suchen(folder);
         return events;
     }
     std::set<std::string> Sorted() const { return {events.begin(), events.end()}; }
@@ -128,13 +128,13 @@ TEST(Walk, FolderTextWithoutBackslashIsNormalisedInPlace) {
     MakeTree(d, {"a.mp3"});
     Walk w("*", false);
     std::string folder = d.Path();
-    w.suche->Suchen(folder);
+    w.walker->Suchen(folder);
     EXPECT_EQ(folder, d.Path() + "\\");
     EXPECT_EQ(w.events, std::vector<std::string>{"D " + d.Path() + "\\a.mp3"});
 
     std::string empty;
     Walk root("", false);
-    root.suche->Suchen(empty);
+    root.walker->Suchen(empty);
     EXPECT_EQ(empty, "\\");
 }
 
@@ -145,7 +145,7 @@ TEST(Walk, HandlersChangingTheCallersFolderTextDoNotDisturbTheWalk) {
     std::string folder = d.Path();
     w.onFile = [&](const std::string&) { folder = "Q:\\anders\\"; };
     w.onFolder = w.onFile;
-    w.suche->Suchen(folder);
+    w.walker->Suchen(folder);
     const std::string r = d.Path() + "\\";
     EXPECT_EQ(w.Sorted(),
               (std::set<std::string>{"D " + r + "a.mp3", "D " + r + "b.mp3", "O " + r + "Sub\\",
@@ -175,7 +175,7 @@ TEST(Walk, IndexPatternsIgnoreCaseAndTestFoldersByTheirWholePath) {
                                      "D " + r + "b\\LIED.MP3"}));
 
     Walk exact("*.MP3;*.M3U", true);
-    exact.suche->bolCaseSensitive = true;
+    exact.walker->bolCaseSensitive = true;
     exact.Run(d.Path());
     EXPECT_EQ(exact.Sorted(), (std::set<std::string>{"D " + r + "b\\LIED.MP3"}));
 }
@@ -258,14 +258,14 @@ TEST(Walk, FieldsAreReadAfreshForEveryEntry) {
     const std::string r = d.Path() + "\\";
     {
         Walk w("*", true);
-        w.onFolder = [&](const std::string&) { w.suche->strSuchmuster = "*.m3u"; };
+        w.onFolder = [&](const std::string&) { w.walker->strSuchmuster = "*.m3u"; };
         w.Run(d.Path());
         EXPECT_EQ(w.Sorted(), (std::set<std::string>{"O " + r + "Sub\\", "D " + r + "Sub\\y.m3u",
                                                      "D " + r + "Sub\\Tief\\z.m3u"}));
     }
     {
         Walk w("*", true);
-        w.onFolder = [&](const std::string&) { w.suche->bolIncludeSubDirs = false; };
+        w.onFolder = [&](const std::string&) { w.walker->bolIncludeSubDirs = false; };
         w.Run(d.Path());
         EXPECT_EQ(w.events, std::vector<std::string>{"O " + r + "Sub\\"});
     }
@@ -289,8 +289,8 @@ TEST(Walk, DroppedOrReplacedReferenceReachesNoHandler) {
     MakeTree(d, {"a.mp3", "b.mp3", "c.mp3", "Sub\\d.mp3", "Sub\\e.mp3"});
     {
         Walk w("*.mp3", true);
-        std::weak_ptr<clsSuche> alive = w.suche;
-        std::shared_ptr<clsSuche> s = std::move(w.suche); // only the walk itself holds it
+        std::weak_ptr<clsSuche> alive = w.walker;
+        std::shared_ptr<clsSuche> s = std::move(w.walker); // only the walk itself holds it
         bool aliveDuring = false;
         w.onFile = [&](const std::string&) {
             w.ref.Drop();
@@ -307,7 +307,7 @@ TEST(Walk, DroppedOrReplacedReferenceReachesNoHandler) {
         Walk w("*.mp3", true);
         int other = 0;
         w.onFile = [&](const std::string&) {
-            w.ref.Set(clsSuche::Neu(),
+            w.ref.Set(clsSuche::New(),
                       {[&](const std::string&, const std::string&) { ++other; }, nullptr});
         };
         w.Run(d.Path());
@@ -316,12 +316,12 @@ TEST(Walk, DroppedOrReplacedReferenceReachesNoHandler) {
     }
 }
 
-TEST(Walk, AnhaltenStopsAtTheNextEntryAndANewWalkRunsNormally) {
+TEST(Walk, HaltStopsAtTheNextEntryAndANewWalkRunsNormally) {
     TempDir d;
     MakeTree(d, {"a.mp3", "b.mp3", "Sub\\c.mp3", "Sub\\d.mp3", "Sub\\Tief\\e.mp3"});
     Walk w("*", true);
-    w.onFile = [&](const std::string&) { w.suche->Anhalten(); };
-    w.onFolder = [&](const std::string&) { w.suche->Anhalten(); };
+    w.onFile = [&](const std::string&) { w.walker->Halt(); };
+    w.onFolder = [&](const std::string&) { w.walker->Halt(); };
     w.Run(d.Path());
     EXPECT_EQ(w.events.size(), 1u);
     w.onFile = nullptr;
@@ -339,9 +339,9 @@ TEST(Walk, AnhaltenStopsAtTheNextEntryAndANewWalkRunsNormally) {
     w.onFile = [&](const std::string&) {
         if (nested) return;
         nested = true;
-        w.suche->Anhalten();
+        w.walker->Halt();
         std::string o = other.Path();
-        w.suche->Suchen(o);
+        w.walker->Suchen(o);
     };
     w.Run(d.Path());
     EXPECT_EQ(w.events.size(), 3u); // the first find, then the two of the nested walk

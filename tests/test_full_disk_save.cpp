@@ -49,8 +49,8 @@ TEST_F(SaveOnTheSmallDrive, AFailedSaveKeepsTheOldListAndSaysWhy) {
     const std::string target = folder + "\\liste.txt";
     const std::string old(81053, 'a');
     WriteFile(target, old);
-    App::Get().ShowListe();
-    frmListe* l = App::Get().Liste();
+    App::Get().ShowListWindow();
+    frmListe* l = App::Get().ListWindow();
     ASSERT_NE(l, nullptr);
     {
         DiskFiller full(drive, 8192);

@@ -38,8 +38,8 @@ size_t Count(const std::string& hay, const std::string& needle) {
 class MP3List : public AppTest {
   protected:
     frmListe* Open() {
-        App::Get().ShowListe();
-        frmListe* l = App::Get().Liste();
+        App::Get().ShowListWindow();
+        frmListe* l = App::Get().ListWindow();
         EXPECT_NE(l, nullptr);
         return l;
     }
