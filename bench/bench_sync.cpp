@@ -195,6 +195,8 @@ int main(int argc, char** argv) {
     std::printf("second run, nothing to do:      %.3f s, bare walk of both %.3f s, ratio %.2f "
                 "(goal <= 1.30)\n",
                 best(idleRun), best(walkBase), best(idleRun) / best(walkBase));
+    std::printf("first run against the ShellCopyFile loop: ratio %.2f (goal <= 1.15)\n",
+                best(firstRun) / best(shellBase));
     std::printf("of which: ShellCopyFile loop %.3f s (%.2f x CopyFileA); clsSuche walk of both "
                 "%.3f s (%.2f x bare walk)\n",
                 best(shellBase), best(shellBase) / best(copyBase), best(walkerBase),
