@@ -277,18 +277,18 @@ std::optional<std::wstring> clsSyncRun::RealPath(const std::string& fullPath,
     // Short names hold a "~"; a path without one has no stand-in.
     if (relative.find('~') == std::string::npos) return std::nullopt;
     std::wstring longName = platform::LongPath(platform::Wide(fullPath));
-    const bool folderPath = !relative.empty() && relative.back() == '\\';
-    if (longName.empty() || (folderPath && longName.back() != L'\\')) return std::nullopt;
-    if (folderPath) longName.pop_back();
+    const bool isFolder = !relative.empty() && relative.back() == '\\';
+    if (longName.empty() || (isFolder && longName.back() != L'\\')) return std::nullopt;
+    if (isFolder) longName.pop_back();
     // As many names from the end as the relative path has.
     size_t cut = longName.size();
     const size_t names = static_cast<size_t>(std::count(relative.begin(), relative.end(), '\\')) +
-                         (folderPath ? 0 : 1);
+                         (isFolder ? 0 : 1);
     for (size_t i = 0; i < names; ++i) {
         cut = cut == 0 ? std::wstring::npos : longName.find_last_of(L'\\', cut - 1);
         if (cut == std::wstring::npos) return std::nullopt;
     }
-    std::wstring real = longName.substr(cut + 1) + (folderPath ? L"\\" : L"");
+    std::wstring real = longName.substr(cut + 1) + (isFolder ? L"\\" : L"");
     if (platform::ExactNarrow(real) == relative) return std::nullopt;
     return real;
 }
@@ -467,13 +467,13 @@ bool clsSyncRun::TargetFull(size_t ab) {
 
 bool clsSyncRun::EmptyReferenceConfirmed() {
     if (deletions_.empty() || !ReferenceEmpty()) return true;
-    long files = 0, folderPath = 0;
+    long files = 0, folders = 0;
     for (const Deletion& l : deletions_) {
-        if (!l.folderPath) {
+        if (!l.isFolder) {
             ++files;
             continue;
         }
-        ++folderPath;
+        ++folders;
         std::vector<std::string> pending{l.fullPath};
         while (!pending.empty()) {
             platform::FolderListing listing(pending.back());
@@ -486,14 +486,14 @@ bool clsSyncRun::EmptyReferenceConfirmed() {
                     ++files;
                     continue;
                 }
-                ++folderPath;
+                ++folders;
                 pending.push_back(here + e.name + "\\");
             }
         }
     }
     const std::string question = "Das Referenzverzeichnis ist leer. Sollen im Zielverzeichnis " +
                                  Count(files, "Datei", "Dateien") + " und " +
-                                 Count(folderPath, "Verzeichnis", "Verzeichnisse") +
+                                 Count(folders, "Verzeichnis", "Verzeichnisse") +
                                  " gelöscht werden?";
     const auto e = events_;
     if (e && e->Question && e->Question(question) && GoesOn()) return true;
@@ -515,7 +515,7 @@ void clsSyncRun::MakeDeletions() {
     for (const Deletion& l : deletions_) {
         if (!GoesOn()) break;
         if (const char* reason = ReferenceLost()) return Finish(reason);
-        if (l.folderPath)
+        if (l.isFolder)
             DeleteFolderEntry(l.fullPath);
         else
             DeleteFileEntry(l.fullPath);

@@ -102,7 +102,7 @@ class clsSyncRun {
     // What the clean-up deletes once the whole target was walked.
     struct Deletion {
         std::string fullPath;
-        bool folderPath;
+        bool isFolder;
     };
     void MakeDeletions();
     // Asks before an empty reference empties the target; true: go on.
