@@ -213,14 +213,8 @@ double IndexBuild(const std::string& tree) {
     return Now() - t;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
-    std::string base = argc > 1 ? argv[1] : platform::ProgramFolder();
-    const std::string tree = base + "\\bench-index-tree";
-    const std::string out = base + "\\bench-index-out";
+// The folders of the run, the tree made once and kept.
+void Prepare(const std::string& base, const std::string& tree, const std::string& out) {
     CreateDirectoryA(base.c_str(), nullptr);
     CreateDirectoryA(out.c_str(), nullptr);
     MakeTree(tree);
@@ -229,57 +223,74 @@ int main(int argc, char** argv) {
         std::printf("message box: %s\n", c.text.c_str());
         return IDOK;
     });
+}
+
+double TimedWalk(const std::string& tree, Count& c, Point point) {
+    const double t = Now();
+    BareWalk(tree + "\\", c, point);
+    return Now() - t;
+}
+
+// The best of the rounds of each walk and of the build.
+struct Timings {
+    double bare = 1e9, bareEvents = 1e9, barePeek = 1e9, build = 1e9, walker = 1e9;
+    long walkerFinds = 0;
+    Count c; // the bare walk's count
+};
+
+Timings MeasureRounds(const std::string& tree) {
+    Count warm;
+    BareWalk(tree + "\\", warm, Point::NoPoint); // warm the cache
+    Timings r;
+    for (int round = 0; round < kRounds; ++round) {
+        r.c = Count{};
+        r.bare = std::min(r.bare, TimedWalk(tree, r.c, Point::NoPoint));
+        Count e;
+        r.bareEvents = std::min(r.bareEvents, TimedWalk(tree, e, Point::DoEvents));
+        Count p;
+        r.barePeek = std::min(r.barePeek, TimedWalk(tree, p, Point::PeekMessageOnly));
+        r.walkerFinds = 0;
+        r.walker = std::min(r.walker, WalkWithClsSuche(tree, r.walkerFinds));
+        r.build = std::min(r.build, IndexBuild(tree));
+    }
+    return r;
+}
+
+void PrintResults(const Timings& r, long lines, double perCall, double perCallShown) {
+    std::printf("tree: %ld directory entries, %ld finds; index lines written: %ld%s\n", r.c.entries,
+                r.c.finds, lines, lines == r.c.finds ? "" : "  (MISMATCH)");
+    std::printf("DoEvents, nothing pending: %.1f us per call\n", perCall * 1e6);
+    std::printf("bare FindFirstFileA/FindNextFileA walk:      %.3f s\n", r.bare);
+    std::printf("the same walk with one DoEvents per entry:   %.3f s  (%.2fx)\n", r.bareEvents,
+                r.bareEvents / r.bare);
+    std::printf("the same walk with a bare PeekMessageA loop:  %.3f s  (%.2fx)\n", r.barePeek,
+                r.barePeek / r.bare);
+    std::printf("clsSuche walk, finds only counted:         %.3f s  (%.2fx, %ld finds)\n", r.walker,
+                r.walker / r.bare, r.walkerFinds);
+    std::printf("DoEvents with the index window open: %.1f us per call\n", perCallShown * 1e6);
+    std::printf("frmIndex build (walk, sorted list, write):   %.3f s\n", r.build);
+    std::printf("ratio build / bare walk: %.2fx (goal <= 1.2x)\n", r.build / r.bare);
+    std::printf("ratio build / walk with DoEvents: %.2fx\n", r.build / r.bareEvents);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    std::string base = argc > 1 ? argv[1] : platform::ProgramFolder();
+    const std::string tree = base + "\\bench-index-tree";
+    const std::string out = base + "\\bench-index-out";
+    Prepare(base, tree, out);
     TreeAsShare net(tree);
     platform::SetNetworkForTests(&net);
 
-    // What one DoEvents costs with nothing pending.
-    constexpr int kCalls = 20000;
-    platform::DoEvents();
-    double t = Now();
-    for (int i = 0; i < kCalls; ++i)
-        platform::DoEvents();
-    const double perCall = (Now() - t) / kCalls;
-
-    Count warm;
-    BareWalk(tree + "\\", warm, Point::NoPoint); // warm the cache
-    double bare = 1e9, bareEvents = 1e9, barePeek = 1e9, build = 1e9, walker = 1e9;
-    long walkerFinds = 0;
-    Count c;
-    for (int r = 0; r < kRounds; ++r) {
-        c = Count{};
-        t = Now();
-        BareWalk(tree + "\\", c, Point::NoPoint);
-        bare = std::min(bare, Now() - t);
-        Count e;
-        t = Now();
-        BareWalk(tree + "\\", e, Point::DoEvents);
-        bareEvents = std::min(bareEvents, Now() - t);
-        Count p;
-        t = Now();
-        BareWalk(tree + "\\", p, Point::PeekMessageOnly);
-        barePeek = std::min(barePeek, Now() - t);
-        walkerFinds = 0;
-        walker = std::min(walker, WalkWithClsSuche(tree, walkerFinds));
-        build = std::min(build, IndexBuild(tree));
-    }
+    const double perCall = DoEventsCost(); // with nothing pending
+    const Timings r = MeasureRounds(tree);
     const double perCallShown = DoEventsCost();
     QueueQueries();
-    const long lines = CountLines(out + "\\mp3s.txt");
-    std::printf("tree: %ld directory entries, %ld finds; index lines written: %ld%s\n", c.entries,
-                c.finds, lines, lines == c.finds ? "" : "  (MISMATCH)");
-    std::printf("DoEvents, nothing pending: %.1f us per call\n", perCall * 1e6);
-    std::printf("bare FindFirstFileA/FindNextFileA walk:      %.3f s\n", bare);
-    std::printf("the same walk with one DoEvents per entry:   %.3f s  (%.2fx)\n", bareEvents,
-                bareEvents / bare);
-    std::printf("the same walk with a bare PeekMessageA loop:  %.3f s  (%.2fx)\n", barePeek,
-                barePeek / bare);
-    std::printf("clsSuche walk, finds only counted:         %.3f s  (%.2fx, %ld finds)\n", walker,
-                walker / bare, walkerFinds);
-    std::printf("DoEvents with the index window open: %.1f us per call\n", perCallShown * 1e6);
-    std::printf("frmIndex build (walk, sorted list, write):   %.3f s\n", build);
-    std::printf("ratio build / bare walk: %.2fx (goal <= 1.2x)\n", build / bare);
-    std::printf("ratio build / walk with DoEvents: %.2fx\n", build / bareEvents);
-    std::fflush(stdout);
+    PrintResults(r, CountLines(out + "\\mp3s.txt"), perCall, perCallShown);
     App::Get().CloseAllForTests();
     platform::SetNetworkForTests(nullptr);
     return 0;

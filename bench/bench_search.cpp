@@ -133,153 +133,158 @@ void Report(const char* what, double s, double base, const char* goal) {
     std::fflush(stdout);
 }
 
-} // namespace
+int RowsListed(frmMain& m) {
+    return static_cast<int>(SendMessageA(m.Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_GETCOUNT, 0, 0));
+}
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::printf("usage: bench_search FOLDER\n");
-        return 2;
+// The date mode of the main window, switched as its box is clicked.
+void SetDateMode(frmMain& m, UINT check) {
+    CheckDlgButton(m.Hwnd(), IDC_MAIN_CHKDATUM, check);
+    SendMessageA(m.Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_MAIN_CHKDATUM, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(m.Item(IDC_MAIN_CHKDATUM)));
+}
+
+// 100,000 real files in 1,000 folders, and an index naming them.
+void MakeDatedTree(const std::string& folder) {
+    const std::string tree = folder + "\\Baum";
+    const std::string dated = folder + "\\dated.txt";
+    if (Exists(dated)) return;
+    std::printf("making 100,000 files in %s ...\n", tree.c_str());
+    std::fflush(stdout);
+    CreateDirectoryA(tree.c_str(), nullptr);
+    std::string index;
+    FILETIME old;
+    SYSTEMTIME st{2020, 1, 3, 15, 12, 0, 0, 0};
+    SystemTimeToFileTime(&st, &old);
+    for (int d = 0; d < 1000; ++d) {
+        std::string dir = tree + "\\Künstler " + std::to_string(d);
+        CreateDirectoryA(dir.c_str(), nullptr);
+        for (int f = 0; f < 100; ++f) {
+            std::string path = dir + "\\Titel " + std::to_string(f) + " - Straße.mp3";
+            HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+            // 1 % recent, the rest years old.
+            if (f != 0) SetFileTime(h, nullptr, nullptr, &old);
+            CloseHandle(h);
+            index += path + "\r\n";
+        }
     }
-    const std::string folder = argv[1];
-    CreateDirectoryA(folder.c_str(), nullptr);
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
-    InitCommonControlsEx(&icc);
-    platform::SetMessageBoxHook([](const platform::MessageBoxCall& c) {
-        std::printf("message box: %s\n", c.text.c_str());
-        return IDOK;
-    });
+    Write(dated, index);
+}
 
+void MakeData(const std::string& folder) {
     // The million-line index, 1 % of it naming "Zauberflöte".
     const std::string million = folder + "\\million.txt";
     if (!Exists(million)) WriteIndex(million, 1000000, 100);
     // The same million lines, every one a hit.
     const std::string allHits = folder + "\\million-hits.txt";
     if (!Exists(allHits)) WriteIndex(allHits, 1000000, 1);
+    MakeDatedTree(folder);
+}
 
-    // 100,000 real files in 1,000 folders, and an index naming them.
-    const std::string tree = folder + "\\Baum";
-    const std::string dated = folder + "\\dated.txt";
-    if (!Exists(dated)) {
-        std::printf("making 100,000 files in %s ...\n", tree.c_str());
-        std::fflush(stdout);
-        CreateDirectoryA(tree.c_str(), nullptr);
-        std::string index;
-        FILETIME old;
-        SYSTEMTIME st{2020, 1, 3, 15, 12, 0, 0, 0};
-        SystemTimeToFileTime(&st, &old);
-        for (int d = 0; d < 1000; ++d) {
-            std::string dir = tree + "\\Künstler " + std::to_string(d);
-            CreateDirectoryA(dir.c_str(), nullptr);
-            for (int f = 0; f < 100; ++f) {
-                std::string path = dir + "\\Titel " + std::to_string(f) + " - Straße.mp3";
-                HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-                // 1 % recent, the rest years old.
-                if (f != 0) SetFileTime(h, nullptr, nullptr, &old);
-                CloseHandle(h);
-                index += path + "\r\n";
-            }
-        }
-        Write(dated, index);
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    char buf[1024];
+    while (f && std::fgets(buf, sizeof buf, f)) {
+        std::string s(buf);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+            s.pop_back();
+        lines.push_back(s);
     }
+    if (f) std::fclose(f);
+    return lines;
+}
 
-    std::printf("Klingwerk benchmarks (best of 5)\n");
-    App::Get().StartMain();
-    frmMain& m = *App::Get().Main();
-    auto useIndex = [&](const std::string& path) {
+// The main window and the data folder the measurements share.
+struct Bench {
+    std::string folder;
+    std::string idx; // the index the main window reads
+    frmMain& m;
+
+    void UseIndex(const std::string& path) const {
         platform::SetProgramFolderForTests(folder);
         CopyFileA(path.c_str(), (folder + "\\mp3s.txt").c_str(), FALSE);
-    };
+    }
 
-    const std::string idx = folder + "\\mp3s.txt";
     // The floor of a search: the calls it must make, one read of the index
     // and one event point before each MP3 row.
-    auto floorOf = [&](long points) {
-        return [&idx, points] {
+    std::function<void()> FloorOf(long points) const {
+        return [this, points] {
             PlainRead(idx);
             for (long i = 0; i < points; ++i)
                 platform::DoEvents();
         };
-    };
-
-    // A million hits first, so that the peak memory is this search's.
-    useIndex(allHits);
-    {
-        const long points = Mp3Hits(1000000, 1);
-        const Memory before = MemoryNow();
-        // Few rounds, the floor and the search in turn, so that a change in
-        // the machine's load meets both.
-        double floor = 1e30, all = 1e30;
-        for (int round = 0; round < 2; ++round) {
-            const double f = Seconds(floorOf(points), 1);
-            const double s = Seconds([&] { Search(m, "zauberflöte"); }, 1);
-            if (f < floor) floor = f;
-            if (s < all) all = s;
-        }
-        const Memory after = MemoryNow();
-        std::printf(
-            "  (%d rows listed, %ld of them MP3s)\n",
-            static_cast<int>(SendMessageA(m.Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_GETCOUNT, 0, 0)),
-            points);
-        Report("name search, 1,000,000 hits, list filled", all, floor, "<= 1.25x the floor");
-        std::printf("  memory: %.0f MB before the search, %.0f MB after; peak working set "
-                    "%.0f MB, peak committed %.0f MB\n",
-                    before.now, after.now, after.peak, after.peakCommitted);
-        std::fflush(stdout);
-        Search(m, "kein treffer"); // the next figures without a million rows
     }
+};
 
-    useIndex(million);
-    double plain = Seconds([&] { PlainRead(idx); });
+// A million hits, run first so that the peak memory is this search's.
+void MillionHits(const Bench& b) {
+    frmMain& m = b.m;
+    b.UseIndex(b.folder + "\\million-hits.txt");
+    const long points = Mp3Hits(1000000, 1);
+    const Memory before = MemoryNow();
+    // Few rounds, the floor and the search in turn, so that a change in
+    // the machine's load meets both.
+    double floor = 1e30, all = 1e30;
+    for (int round = 0; round < 2; ++round) {
+        const double f = Seconds(b.FloorOf(points), 1);
+        const double s = Seconds([&] { Search(m, "zauberflöte"); }, 1);
+        if (f < floor) floor = f;
+        if (s < all) all = s;
+    }
+    const Memory after = MemoryNow();
+    std::printf("  (%d rows listed, %ld of them MP3s)\n", RowsListed(m), points);
+    Report("name search, 1,000,000 hits, list filled", all, floor, "<= 1.25x the floor");
+    std::printf("  memory: %.0f MB before the search, %.0f MB after; peak working set "
+                "%.0f MB, peak committed %.0f MB\n",
+                before.now, after.now, after.peak, after.peakCommitted);
+    std::fflush(stdout);
+    Search(m, "kein treffer"); // the next figures without a million rows
+}
+
+// The million-line index: counting, no hits and 10,000 hits.
+void NameSearches(const Bench& b) {
+    frmMain& m = b.m;
+    b.UseIndex(b.folder + "\\million.txt");
+    double plain = Seconds([&] { PlainRead(b.idx); });
     double count = Seconds([&] { m.CountMP3s(); });
     Report("CountMP3s, 1,000,000 lines", count, plain, "<= 1.2x");
     double none = Seconds([&] { Search(m, "kein treffer"); });
     Report("name search, no hits", none, plain, "");
     double name = Seconds([&] { Search(m, "zauberflöte"); });
-    std::printf(
-        "  (%d rows listed)\n",
-        static_cast<int>(SendMessageA(m.Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_GETCOUNT, 0, 0)));
+    std::printf("  (%d rows listed)\n", RowsListed(m));
     Report("name search, 10,000 hits, list filled", name, plain, "<= 1.5x");
-    double floor10k = Seconds(floorOf(10000));
+    double floor10k = Seconds(b.FloorOf(10000));
     Report("name search, 10,000 hits, against its floor", name, floor10k, "");
+}
 
-    // Date mode over the real files, against a bare loop of attribute queries.
-    useIndex(dated);
-    std::vector<std::string> paths;
-    {
-        FILE* f = std::fopen(dated.c_str(), "rb");
-        char buf[1024];
-        while (f && std::fgets(buf, sizeof buf, f)) {
-            std::string s(buf);
-            while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-                s.pop_back();
-            paths.push_back(s);
-        }
-        if (f) std::fclose(f);
-    }
+// Date mode over the real files, against a bare loop of attribute queries.
+void DateSearch(const Bench& b) {
+    frmMain& m = b.m;
+    const std::string dated = b.folder + "\\dated.txt";
+    b.UseIndex(dated);
+    const std::vector<std::string> paths = ReadLines(dated);
     double attrs = Seconds([&] {
         for (const auto& p : paths)
             GetFileAttributesA(p.c_str());
     });
-    CheckDlgButton(m.Hwnd(), IDC_MAIN_CHKDATUM, BST_CHECKED);
-    SendMessageA(m.Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_MAIN_CHKDATUM, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(m.Item(IDC_MAIN_CHKDATUM)));
+    SetDateMode(m, BST_CHECKED);
     double date = Seconds([&] { Search(m, ""); });
-    std::printf(
-        "  (%d rows listed)\n",
-        static_cast<int>(SendMessageA(m.Item(IDC_MAIN_LSTSUCHERGEBNISSE), LB_GETCOUNT, 0, 0)));
+    std::printf("  (%d rows listed)\n", RowsListed(m));
     Report("date search, 100,000 real files", date, attrs, "<= 1.2x");
-    CheckDlgButton(m.Hwnd(), IDC_MAIN_CHKDATUM, BST_UNCHECKED);
-    SendMessageA(m.Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_MAIN_CHKDATUM, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(m.Item(IDC_MAIN_CHKDATUM)));
+    SetDateMode(m, BST_UNCHECKED);
+}
 
-    // Filling the list grows with the hits: 100,000 lines, more and more hits.
+// Filling the list grows with the hits: 100,000 lines, more and more hits.
+void ListFilling(const Bench& b) {
+    frmMain& m = b.m;
     std::printf("list filling, 100,000 lines:\n");
     double perRowFirst = 0;
     for (int hits : {2500, 5000, 10000}) {
-        const std::string path = folder + "\\fill" + std::to_string(hits) + ".txt";
+        const std::string path = b.folder + "\\fill" + std::to_string(hits) + ".txt";
         if (!Exists(path)) WriteIndex(path, 100000, 100000 / hits);
-        useIndex(path);
+        b.UseIndex(path);
         double base = Seconds([&] { Search(m, "kein treffer"); });
         double full = Seconds([&] { Search(m, "zauberflöte"); });
         double perRow = (full - base) / hits * 1e6;
@@ -289,8 +294,10 @@ int main(int argc, char** argv) {
                     hits, full, full - base, perRow, perRow / perRowFirst);
         std::fflush(stdout);
     }
+}
 
-    // Where a listed row's time goes.
+// Where a listed row's time goes.
+void RowTime(frmMain& m) {
     HWND list = m.Item(IDC_MAIN_LSTSUCHERGEBNISSE);
     double events = Seconds([&] {
         for (int i = 0; i < 10000; ++i)
@@ -322,6 +329,33 @@ int main(int argc, char** argv) {
     std::printf("one row: events run, then LB_ADDSTRING: %.1f us\n", both / 10000 * 1e6);
     std::printf("one row: letting events run %.1f us, LB_ADDSTRING (painting off) %.1f us\n",
                 events / 10000 * 1e6, adds / 10000 * 1e6);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::printf("usage: bench_search FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    CreateDirectoryA(folder.c_str(), nullptr);
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&icc);
+    platform::SetMessageBoxHook([](const platform::MessageBoxCall& c) {
+        std::printf("message box: %s\n", c.text.c_str());
+        return IDOK;
+    });
+    MakeData(folder);
+
+    std::printf("Klingwerk benchmarks (best of 5)\n");
+    App::Get().StartMain();
+    const Bench b{folder, folder + "\\mp3s.txt", *App::Get().Main()};
+    MillionHits(b);
+    NameSearches(b);
+    DateSearch(b);
+    ListFilling(b);
+    RowTime(b.m);
     App::Get().CloseAllForTests();
     return 0;
 }

@@ -142,6 +142,21 @@ std::string Text(HWND h) {
     GetWindowTextA(h, buf, sizeof buf);
     return buf;
 }
+
+// What a run's counters say when it did not do what the figures assume.
+void CheckFirstRun(frmSynchronizer& w, size_t files) {
+    if (Text(w.Item(IDC_SYNC_LBLKOPIERTEDATEIEN)) != std::to_string(files))
+        std::printf("first run copied %s files\n",
+                    Text(w.Item(IDC_SYNC_LBLKOPIERTEDATEIEN)).c_str());
+}
+
+void CheckIdleRun(frmSynchronizer& w) {
+    if (Text(w.Item(IDC_SYNC_LBLKOPIERTEDATEIEN)) != "0" ||
+        Text(w.Item(IDC_SYNC_LBLUPDATEDFILES)) != "0")
+        std::printf("second run copied %s, updated %s\n",
+                    Text(w.Item(IDC_SYNC_LBLKOPIERTEDATEIEN)).c_str(),
+                    Text(w.Item(IDC_SYNC_LBLUPDATEDFILES)).c_str());
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,17 +191,11 @@ int main(int argc, char** argv) {
         RemoveTree(dest);
         CreateDirectoryA(dest.c_str(), nullptr);
         firstRun.push_back(SyncRun(*w));
-        if (Text(w->Item(IDC_SYNC_LBLKOPIERTEDATEIEN)) != std::to_string(files.size()))
-            std::printf("first run copied %s files\n",
-                        Text(w->Item(IDC_SYNC_LBLKOPIERTEDATEIEN)).c_str());
+        CheckFirstRun(*w, files.size());
         walkBase.push_back(BareWalk(ref, dest));
         walkerBase.push_back(WalkWithClsSuche(ref, dest));
         idleRun.push_back(SyncRun(*w));
-        if (Text(w->Item(IDC_SYNC_LBLKOPIERTEDATEIEN)) != "0" ||
-            Text(w->Item(IDC_SYNC_LBLUPDATEDFILES)) != "0")
-            std::printf("second run copied %s, updated %s\n",
-                        Text(w->Item(IDC_SYNC_LBLKOPIERTEDATEIEN)).c_str(),
-                        Text(w->Item(IDC_SYNC_LBLUPDATEDFILES)).c_str());
+        CheckIdleRun(*w);
     }
     auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::printf("first run into an empty target: %.3f s, CopyFileA loop %.3f s, ratio %.2f "

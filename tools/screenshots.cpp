@@ -290,20 +290,8 @@ void Shoot(HWND h, const std::wstring& folder, const std::string& name) {
     Say(name + ".bmp: " + std::to_string(now.width) + " x " + std::to_string(now.height));
 }
 
-} // namespace
-
-int main() {
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argc != 6) {
-        std::printf(
-            "usage: klingwerk_screenshots KLINGWERK_EXE OUT_FOLDER SYNC_REFERENCE SYNC_TARGET "
-            "PLAYER_PATH\n");
-        return 2;
-    }
-    const std::wstring exe = argv[1];
-    const std::wstring out = argv[2];
-    const std::wstring reference = argv[3], dest = argv[4], player = argv[5];
+// The program started from its own folder, the mouse out of the way.
+void StartProgram(const std::wstring& exe) {
     std::wstring folder = exe.substr(0, exe.find_last_of(L'\\'));
 
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
@@ -318,8 +306,11 @@ int main() {
     gPid = pi.dwProcessId;
     gProcess = pi.hProcess;
     CloseHandle(pi.hThread);
+}
 
-    // Without an index the program says so before its window shows.
+// Without an index the program says so before its window shows; the main
+// window once the box is answered.
+HWND PastMissingIndexBox() {
     Say("start: the box about the missing index");
     HWND box = nullptr;
     WaitFor("the box \"Es wurde kein Index gefunden.\"", [&] {
@@ -329,11 +320,11 @@ int main() {
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     HWND main = WaitForDialog(L"Klingwerk", IDC_MAIN_TXTSUCHBEGRIFF);
     WaitFor("the box to close", [&] { return !IsWindow(box); });
+    return main;
+}
 
-    // 1. The index builder: a build of M:.
-    Say("index builder: a build of M:");
-    MenuCommand(main, IDM_DATEI_INDEXERSTELLEN);
-    HWND index = WaitForDialog(L"Index erstellen", IDC_INDEX_LSTLAUFWERKE);
+// Drive M: checked in the index builder's list, with the space key.
+void CheckDriveM(HWND index) {
     HWND drives = Item(index, IDC_INDEX_LSTLAUFWERKE);
     int rowM = -1;
     for (int i = 0, n = ListCount(drives); i < n && rowM < 0; ++i)
@@ -345,6 +336,14 @@ int main() {
     PostMessageW(drives, WM_KEYUP, VK_SPACE, 0xC0390001);
     WaitFor("M: to be checked",
             [&] { return Send(drives, LB_GETITEMDATA, static_cast<WPARAM>(rowM), 0) == 1; });
+}
+
+// 1. The index builder: a build of M:.
+void ShootIndexBuilder(HWND main, const std::wstring& out) {
+    Say("index builder: a build of M:");
+    MenuCommand(main, IDM_DATEI_INDEXERSTELLEN);
+    HWND index = WaitForDialog(L"Index erstellen", IDC_INDEX_LSTLAUFWERKE);
+    CheckDriveM(index);
     Click(index, IDC_INDEX_CMDSUCHEN);
     HWND finds = Item(index, IDC_INDEX_LSTSUCHERGEBNISSE);
     // Finds are shown while the button says "Abbrechen"; "&Suchen" again is the end.
@@ -368,8 +367,10 @@ int main() {
     FocusOn(index, IDC_INDEX_CMDSUCHEN);
     Shoot(index, out, "index");
     CloseAndWait(index, "the index builder");
+}
 
-    // 2. The main window with the hits of a search.
+// 2. The main window with the hits of a search.
+void ShootMainWindow(HWND main, const std::wstring& out) {
     Say("main window: a search");
     SetText(Item(main, IDC_MAIN_TXTSUCHBEGRIFF), L"en");
     Click(main, IDC_MAIN_CMDSUCHEN);
@@ -380,8 +381,10 @@ int main() {
     Say(Utf8(ItemText(main, IDC_MAIN_LBLSUCHERGEBNISSE)));
     FocusOn(main, IDC_MAIN_CMDSUCHEN);
     Shoot(main, out, "main");
+}
 
-    // 3. The MP3 list.
+// 3. The MP3 list.
+void ShootList(HWND main, const std::wstring& out) {
     Say("MP3 list");
     MenuCommand(main, IDM_DATEI_LISTEANZEIGEN);
     HWND listWindow = WaitForDialog(L"Liste der MP3s", IDC_LISTE_LSTLISTE);
@@ -389,8 +392,11 @@ int main() {
     Say(std::to_string(ListCount(Item(listWindow, IDC_LISTE_LSTLISTE))) + " names");
     Shoot(listWindow, out, "liste");
     CloseAndWait(listWindow, "the MP3 list");
+}
 
-    // 4. The synchronizer after a run.
+// 4. The synchronizer after a run.
+void ShootSynchronizer(HWND main, const std::wstring& out, const std::wstring& reference,
+                       const std::wstring& dest) {
     Say("synchronizer: a run");
     MenuCommand(main, IDM_DATEI_SYNCHRONIZER);
     HWND sync = WaitForDialog(L"Synchronizer", IDC_SYNC_CMDSTART);
@@ -426,8 +432,10 @@ int main() {
     FocusOn(sync, IDC_SYNC_CMDSTART);
     Shoot(sync, out, "synchronizer");
     CloseAndWait(sync, "the synchronizer");
+}
 
-    // 5. The player options, with a stored path: set, OK, opened again.
+// 5. The player options, with a stored path: set, OK, opened again.
+void ShootPlayerOptions(HWND main, const std::wstring& out, const std::wstring& player) {
     Say("player options");
     MenuCommand(main, IDM_DATEI_OPTIONEN);
     HWND fullPath = WaitForDialog(L"MP3-Player", IDC_PFAD_TXTMP3PLAYER);
@@ -441,12 +449,39 @@ int main() {
     Shoot(fullPath, out, "optionen");
     Click(fullPath, IDC_PFAD_CMDABBRECHEN);
     WaitFor("the options to close", [&] { return !IsWindow(fullPath); });
+}
 
-    // The end, as the menu does it.
+// The end, as the menu does it.
+void EndProgram(HWND main) {
     MenuCommand(main, IDM_DATEI_BEENDEN);
     if (WaitForSingleObject(gProcess, kPatienceMs) != WAIT_OBJECT_0)
         Fail("the program did not end");
     CloseHandle(gProcess);
+}
+
+} // namespace
+
+int main() {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argc != 6) {
+        std::printf(
+            "usage: klingwerk_screenshots KLINGWERK_EXE OUT_FOLDER SYNC_REFERENCE SYNC_TARGET "
+            "PLAYER_PATH\n");
+        return 2;
+    }
+    const std::wstring exe = argv[1];
+    const std::wstring out = argv[2];
+    const std::wstring reference = argv[3], dest = argv[4], player = argv[5];
+
+    StartProgram(exe);
+    HWND main = PastMissingIndexBox();
+    ShootIndexBuilder(main, out);
+    ShootMainWindow(main, out);
+    ShootList(main, out);
+    ShootSynchronizer(main, out, reference, dest);
+    ShootPlayerOptions(main, out, player);
+    EndProgram(main);
     LocalFree(argv);
     return 0;
 }
