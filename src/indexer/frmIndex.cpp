@@ -51,18 +51,18 @@ size_t UnderWhich(std::string_view line, const std::vector<std::string>& folders
 }
 
 std::string UnreadableText(const std::vector<std::string>& sources,
-                           const std::vector<std::string>& folderPath) {
+                           const std::vector<std::string>& folders) {
     std::string text;
     if (!sources.empty())
         text += sources.size() == 1 ? "Diese Quelle konnte nicht gelesen werden:\r\n"
                                     : "Diese Quellen konnten nicht gelesen werden:\r\n";
     for (const std::string& q : sources)
         text += q + "\r\n";
-    if (!folderPath.empty())
-        text += folderPath.size() == 1 ? "Dieser Ordner konnte nicht gelesen werden:\r\n"
-                                       : "Diese Ordner konnten nicht gelesen werden:\r\n";
-    for (const std::string& o : folderPath)
-        text += o + "\r\n";
+    if (!folders.empty())
+        text += folders.size() == 1 ? "Dieser Ordner konnte nicht gelesen werden:\r\n"
+                                    : "Diese Ordner konnten nicht gelesen werden:\r\n";
+    for (const std::string& f : folders)
+        text += f + "\r\n";
     return text + "Ihre bisherigen Einträge bleiben im Index erhalten.";
 }
 
@@ -327,15 +327,15 @@ void frmIndex::ShowBuildMessages(const std::vector<std::string>& held,
                                  const platform::Runs::Ticket& run) {
     // The sources are named whether or not they held lines; a folder below
     // one only where it did.
-    std::vector<std::string> folderPath;
+    std::vector<std::string> folders;
     for (const std::string& f : held) {
-        bool origin = false;
-        for (const std::string& q : state.unreadableSources)
-            origin = origin || Normalised(q) == f;
-        if (!origin) folderPath.push_back(f);
+        bool isSource = false;
+        for (const std::string& s : state.unreadableSources)
+            isSource = isSource || Normalised(s) == f;
+        if (!isSource) folders.push_back(f);
     }
-    if (!state.unreadableSources.empty() || !folderPath.empty())
-        platform::InfoBox(Hwnd(), UnreadableText(state.unreadableSources, folderPath));
+    if (!state.unreadableSources.empty() || !folders.empty())
+        platform::InfoBox(Hwnd(), UnreadableText(state.unreadableSources, folders));
     if (run.Current() && state.lngNameless > 0)
         platform::InfoBox(Hwnd(), NamelessText(state.lngNameless, state.nameless));
 }

@@ -176,8 +176,8 @@ const char* clsSyncRun::ReferenceLost() const {
     return nullptr;
 }
 
-void clsSyncRun::CountUp(long& counters) {
-    ++counters;
+void clsSyncRun::CountUp(long& counter) {
+    ++counter;
     Raise(events_, &Events::CountersChanged, counters_);
 }
 
@@ -445,15 +445,15 @@ void clsSyncRun::MakeCopies() {
     copies_.clear();
 }
 
-bool clsSyncRun::TargetFull(size_t ab) {
+bool clsSyncRun::TargetFull(size_t from) {
     ULARGE_INTEGER freeBytes{};
     platform::NoDiskPrompts noPrompts;
     if (!GetDiskFreeSpaceExA(RootWithSeparator(strTarget).c_str(), &freeBytes, nullptr, nullptr) ||
-        freeBytes.QuadPart >= copies_[ab].sizeBytes)
+        freeBytes.QuadPart >= copies_[from].sizeBytes)
         return false;
     long files = 0;
     unsigned long long bytes = 0;
-    for (size_t i = ab; i < copies_.size(); ++i) {
+    for (size_t i = from; i < copies_.size(); ++i) {
         if (copies_[i].kind == Step::GiveWay) continue;
         ++files;
         bytes += copies_[i].sizeBytes;

@@ -97,7 +97,7 @@ class clsSyncRun {
     };
     // After a failed copy: whether the target lacks the room for it; then
     // the run ends and tells what was not copied from step `ab` on.
-    bool TargetFull(size_t ab);
+    bool TargetFull(size_t from);
     void MakeCopies();
     // What the clean-up deletes once the whole target was walked.
     struct Deletion {
@@ -177,7 +177,7 @@ class clsSyncRun {
     // The one place where what the run leaves out is collected (each once, in
     // the order met); named at the end of the run.
     void Skip(const std::string& fullPath);
-    void CountUp(long& counters);
+    void CountUp(long& counter);
     // The two walks, of the reference and of the target, and the copies.
     void ReadBothTrees(clsSuche& walker);
     bool GoesOn() const { return run_ && run_->Current(); }
