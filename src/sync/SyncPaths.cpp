@@ -75,21 +75,6 @@ BOOL Attributes(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
     return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
 }
 
-template <class Path> SyncEntry Query(const Path& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    platform::NoDiskPrompts noPrompts;
-    if (!Attributes(path, data)) {
-        const DWORD err = GetLastError();
-        SyncEntry e;
-        e.kind = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? SyncEntry::Absent
-                                                                              : SyncEntry::Unknown;
-        return e;
-    }
-    return EntryFrom(data.dwFileAttributes, data.ftLastWriteTime, data.nFileSizeHigh,
-                     data.nFileSizeLow);
-}
-} // namespace
-
 SyncEntry EntryFrom(DWORD attributes, const FILETIME& written, DWORD sizeHigh, DWORD sizeLow) {
     SyncEntry e;
     e.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -104,6 +89,21 @@ SyncEntry EntryFrom(DWORD attributes, const FILETIME& written, DWORD sizeHigh, D
     e.seconds = static_cast<long long>(platform::FileTimeValue(local) / 10000000ULL);
     return e;
 }
+
+template <class Path> SyncEntry Query(const Path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    platform::NoDiskPrompts noPrompts;
+    if (!Attributes(path, data)) {
+        const DWORD err = GetLastError();
+        SyncEntry e;
+        e.kind = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? SyncEntry::Absent
+                                                                              : SyncEntry::Unknown;
+        return e;
+    }
+    return EntryFrom(data.dwFileAttributes, data.ftLastWriteTime, data.nFileSizeHigh,
+                     data.nFileSizeLow);
+}
+} // namespace
 
 SyncEntry QueryEntry(const std::string& path) {
     return Query(path);

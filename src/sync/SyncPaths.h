@@ -43,8 +43,6 @@ struct SyncEntry {
 SyncEntry QueryEntry(const std::string& path);
 // The same for a path the code page cannot hold.
 SyncEntry QueryEntry(const std::wstring& path);
-// The same from what a query or a listing gave for an entry that is there.
-SyncEntry EntryFrom(DWORD attributes, const FILETIME& written, DWORD sizeHigh, DWORD sizeLow);
 // Modification times that differ by at most 2 seconds count as equal: FAT and
 // many network shares keep times in 2-second steps.
 bool SameTime(long long a, long long b);

@@ -11,6 +11,7 @@ const char kReferenceMissing[] = "Das angegebende Referenzverzeichnis exisitiert
 const char kReferenceDiffers[] = "Das Referenzverzeichnis ist nicht mehr dasselbe Verzeichnis wie "
                                  "zu Beginn; im Zielverzeichnis wurde nichts mehr gelöscht";
 const char kNested[] = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
+constexpr DWORD kCopiesToldMs = 100;
 
 // A root of a run must be an existing folder, not a file. One query of the
 // path PathExists would test answers both.
@@ -178,6 +179,20 @@ const char* clsSyncRun::ReferenceLost() const {
 
 void clsSyncRun::CountUp(long& counter) {
     ++counter;
+    // A window's label draws itself as its text is set, and again at the
+    // next event point: told per copy, that cost a tenth of a first run.
+    // Copies are told at most every kCopiesToldMs and once at the end of
+    // their phase; everything else at once.
+    if (mode_ == 1 && GetTickCount() - lngToldAt < kCopiesToldMs) {
+        bolUntold = true;
+        return;
+    }
+    TellCounters();
+}
+
+void clsSyncRun::TellCounters() {
+    bolUntold = false;
+    lngToldAt = GetTickCount();
     Raise(events_, &Events::CountersChanged, counters_);
 }
 
@@ -330,59 +345,9 @@ SyncEntry clsSyncRun::QueryReference(const std::string& fullPath,
     return QueryEntry(Counterpart(strReference, relative));
 }
 
-std::optional<SyncEntry> clsSyncRun::FromListed(FolderEntries& listed,
-                                                const std::string& fullPath) const {
-    const size_t slash = fullPath.find_last_of('\\');
-    if (slash == std::string::npos || fullPath.find('~', slash) != std::string::npos)
-        return std::nullopt;
-    if (!listed.filled || fullPath.compare(0, slash + 1, listed.folderPath) != 0)
-        ReadListed(listed, fullPath.substr(0, slash + 1));
-    const std::string name = cases.Upper(fullPath.substr(slash + 1));
-    const auto it =
-        std::lower_bound(listed.entries.begin(), listed.entries.end(), name,
-                         [](const auto& e, const std::string& n) { return e.first < n; });
-    // Names that differ only in letter case: which one a query finds is the
-    // file system's choice.
-    if (it == listed.entries.end() || it->first != name ||
-        (it + 1 != listed.entries.end() && (it + 1)->first == name))
-        return std::nullopt;
-    return it->second;
-}
-
-SyncEntry clsSyncRun::EntryAt(FolderEntries& listed, const std::string& fullPath) const {
-    if (const std::optional<SyncEntry> e = FromListed(listed, fullPath)) return *e;
-    return QueryEntry(fullPath);
-}
-
 bool clsSyncRun::ReferenceHas(const std::string& relative) const {
     // A name with a short stand-in is asked by its real names.
     return relative.find('~') == std::string::npos && strSeen.count(cases.Upper(relative)) != 0;
-}
-
-void clsSyncRun::ReadListed(FolderEntries& listed, const std::string& folderPath) const {
-    listed.folderPath = folderPath;
-    listed.filled = true;
-    listed.entries.clear(); // kept storage: no allocation per folder
-    WIN32_FIND_DATAW fd;
-    platform::NoDiskPrompts noPrompts;
-    platform::FindHandle find(FindFirstFileExW((platform::Wide(folderPath) + L"*").c_str(),
-                                               FindExInfoStandard, &fd, FindExSearchNameMatch,
-                                               nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    // What cannot be listed is asked entry by entry.
-    if (!find) return;
-    do {
-        // A link's own data may not be what a query of it gives.
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-        const std::optional<std::string> name =
-            platform::UsableName(fd.cFileName, fd.cAlternateFileName);
-        if (!name || *name == "." || *name == ".." || name->find('~') != std::string::npos)
-            continue;
-        listed.entries.emplace_back(
-            cases.Upper(*name),
-            EntryFrom(fd.dwFileAttributes, fd.ftLastWriteTime, fd.nFileSizeHigh, fd.nFileSizeLow));
-    } while (FindNextFileW(find.get(), &fd));
-    std::sort(listed.entries.begin(), listed.entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void clsSyncRun::Nameless(const std::string& folderPath, const std::wstring& name) {
@@ -401,11 +366,10 @@ void clsSyncRun::MatchFile(const std::string& fullPath) {
         return Skip(real ? Counterpart(strReference, Readable(*real)) : fullPath);
     }
     const std::string& counterpart = pair->dest;
-    const SyncEntry origin = EntryAt(referenceListed_, fullPath);
+    const SyncEntry origin = QueryEntry(fullPath);
     // A file whose time cannot be read is left alone.
     if (origin.kind != SyncEntry::File) return Skip(fullPath);
-    const SyncEntry dest =
-        pair->wTarget ? QueryEntry(*pair->wTarget) : EntryAt(targetListed_, counterpart);
+    const SyncEntry dest = pair->wTarget ? QueryEntry(*pair->wTarget) : QueryEntry(counterpart);
     if (dest.kind == SyncEntry::File && SameTime(origin.seconds, dest.seconds)) return;
     const std::string link = LinkInTarget(relative);
     if (bolReferenceInTarget) return Finish(kNested);
@@ -423,6 +387,12 @@ void clsSyncRun::MatchFile(const std::string& fullPath) {
 }
 
 void clsSyncRun::MakeCopies() {
+    CopyAll();
+    copies_.clear();
+    if (bolUntold) TellCounters();
+}
+
+void clsSyncRun::CopyAll() {
     for (size_t i = 0; i < copies_.size(); ++i) {
         const Step& k = copies_[i];
         if (!GoesOn()) break;
@@ -442,7 +412,6 @@ void clsSyncRun::MakeCopies() {
         // Counted also after a cancel at this point (from zero then).
         if (copied) CountUp(k.kind == Step::Update ? counters_.updated : counters_.copied);
     }
-    copies_.clear();
 }
 
 bool clsSyncRun::TargetFull(size_t from) {

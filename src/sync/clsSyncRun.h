@@ -142,20 +142,6 @@ class clsSyncRun {
     // The counterpart below the reference of a target entry, asked by its
     // real names.
     SyncEntry QueryReference(const std::string& fullPath, const std::string& relative) const;
-    // One folder's entries as its own listing gives them, read once for all
-    // its files instead of one query per file (the walk brings the files of
-    // a folder together): by the names the walk reports, upper-cased, sorted.
-    struct FolderEntries {
-        std::string folderPath;
-        bool filled = false;
-        std::vector<std::pair<std::string, SyncEntry>> entries;
-    };
-    // The entry at fullPath from the listing of its folder, or none: then only a
-    // query can tell (not listed, a link, a name that may be a short one).
-    std::optional<SyncEntry> FromListed(FolderEntries& listed, const std::string& fullPath) const;
-    void ReadListed(FolderEntries& listed, const std::string& folderPath) const;
-    // From the listing where it can tell, else by a query.
-    SyncEntry EntryAt(FolderEntries& listed, const std::string& fullPath) const;
     // Whether the walk of the reference met an entry with this relative path.
     bool ReferenceHas(const std::string& relative) const;
     void Nameless(const std::string& folderPath, const std::wstring& name);
@@ -178,6 +164,10 @@ class clsSyncRun {
     // the order met); named at the end of the run.
     void Skip(const std::string& fullPath);
     void CountUp(long& counter);
+    // Raises CountersChanged with the counters as they are now.
+    void TellCounters();
+    // The copy phase: the copies in the order they were found.
+    void CopyAll();
     // The two walks, of the reference and of the target, and the copies.
     void ReadBothTrees(clsSuche& walker);
     bool GoesOn() const { return run_ && run_->Current(); }
@@ -211,6 +201,8 @@ class clsSyncRun {
     long mode_ = 0;
     long walk_ = 0; // the walk under way: 1 of the reference, 2 of the target
     SyncCounters counters_;
+    DWORD lngToldAt = 0;    // tick of the last CountersChanged
+    bool bolUntold = false; // a count was changed after it
     // Relative paths of folders whose reference side could not be read.
     std::vector<std::string> strProtected;
     std::vector<std::string> strSkipped;
@@ -224,5 +216,4 @@ class clsSyncRun {
     bool bolLinkChecked = false;
     bool bolReferenceInTarget = false;
     platform::CaseTable cases;
-    FolderEntries referenceListed_, targetListed_;
 };
