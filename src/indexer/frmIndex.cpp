@@ -328,12 +328,10 @@ void frmIndex::ShowBuildMessages(const std::vector<std::string>& held,
     // The sources are named whether or not they held lines; a folder below
     // one only where it did.
     std::vector<std::string> folders;
-    for (const std::string& f : held) {
-        bool isSource = false;
-        for (const std::string& s : state.unreadableSources)
-            isSource = isSource || Normalised(s) == f;
-        if (!isSource) folders.push_back(f);
-    }
+    for (const std::string& f : held)
+        if (std::none_of(state.unreadableSources.begin(), state.unreadableSources.end(),
+                         [&](const std::string& s) { return Normalised(s) == f; }))
+            folders.push_back(f);
     if (!state.unreadableSources.empty() || !folders.empty())
         platform::InfoBox(Hwnd(), UnreadableText(state.unreadableSources, folders));
     if (run.Current() && state.lngNameless > 0)

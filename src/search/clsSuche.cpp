@@ -119,11 +119,6 @@ void clsSucheReference::Set(std::shared_ptr<clsSuche> walker, clsSuche::Events h
     if (p_) p_->Wire(std::move(handlers));
 }
 
-void clsSucheReference::Cancel() {
-    if (p_) p_->Halt();
-    Drop();
-}
-
 void clsSucheReference::Drop() {
     if (p_) p_->Detach();
     p_.reset();

@@ -94,11 +94,7 @@ class clsSucheReference {
 
     void Set(std::shared_ptr<clsSuche> walker, clsSuche::Events handlers);
     void Drop();
-    // Stops the walk under way at its next entry, then lets go of it.
-    void Cancel();
     clsSuche* operator->() const { return p_.get(); }
-    clsSuche* get() const { return p_.get(); }
-    explicit operator bool() const { return static_cast<bool>(p_); }
 
   private:
     std::shared_ptr<clsSuche> p_;
