@@ -53,6 +53,9 @@ class frmMain : public platform::DialogWindow<frmMain> {
     // The window the menu belongs to while it is open: the main window when
     // it is shown, else a small one of its own that can take the foreground.
     HWND MenuOwner();
+    // Takes a message of the menu owner's from the queue, so that the
+    // foreground change that follows carries the time of now.
+    static void RenewMessageTime(HWND owner);
     void AddSymbol();
     void mnuDateiIndexErstellen_Click();
     void mnuDateiListeAnzeigen_Click();
