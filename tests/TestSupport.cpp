@@ -432,6 +432,25 @@ void MoveCursor(int x, int y) {
     }
 }
 
+bool XInput(const std::vector<std::string>& steps) {
+    std::string cmd = "/usr/bin/python3 " KLINGWERK_XKEYS;
+    for (const auto& n : steps)
+        cmd += " " + n;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+std::string XMove(POINT p) {
+    return "move:" + std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
 std::vector<std::string> ListRows(HWND list) {
     std::vector<std::string> rows;
     LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);

@@ -80,30 +80,6 @@ MenuVisit RightClick(frmMain& m, std::vector<WPARAM> keys) {
     return v;
 }
 
-// Real input through the X server, into the window that has the X input
-// focus or lies under the pointer (tests/xkeys.py: key names, move:X,Y,
-// click:B ...). Under Wine a key given by SendInput goes straight to the
-// foreground thread, so it cannot show a menu that the real keyboard does
-// not reach; a click given by SendInput never reaches the shell's tray.
-bool XInput(const std::vector<std::string>& steps) {
-    std::string cmd = "/usr/bin/python3 " KLINGWERK_XKEYS;
-    for (const auto& n : steps)
-        cmd += " " + n;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
-
-std::string XMove(POINT p) {
-    return "move:" + std::to_string(p.x) + "," + std::to_string(p.y);
-}
-
 // A right click on the icon answered with real keys: once the menu shows,
 // the keys are pressed; a menu that does not take them is closed after a
 // while, and that is told.

@@ -94,11 +94,17 @@ class frmMain : public platform::DialogWindow<frmMain> {
     platform::ReplacedProc lstSuchergebnisse_Subclass; // the list's own procedure
     void lstSuchergebnisse_MouseDown(DWORD button, POINT pt);
     void lstSuchergebnisse_MouseMove(POINT pt);
+    bool lstSuchergebnisse_OnSelectedRow(POINT pt) const;
     void lstSuchergebnisse_StartDrag();
     std::vector<std::string> lstSuchergebnisse_TakeSelected();
     DWORD lngDragButton = 0; // the button of a press that may become a drag
     POINT ptDragStart{};
     bool bolDragCapture = false; // the capture was taken by us, not by the list
+    // A left press on a selected row, held back from the list until it is
+    // known whether it becomes a drag (then the row stays selected) or a
+    // click (then the list gets it at the release and toggles the row).
+    MSG msgHeldPress{};
+    bool bolPressHeld = false;
 
     Events events;
     std::vector<std::string> strPfade;
