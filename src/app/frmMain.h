@@ -94,6 +94,9 @@ class frmMain : public platform::DialogWindow<frmMain> {
     platform::ReplacedProc lstSuchergebnisse_Subclass; // the list's own procedure
     void lstSuchergebnisse_MouseDown(DWORD button, POINT pt);
     void lstSuchergebnisse_MouseMove(POINT pt);
+    // The end of a press: a held press that did not become a drag is given
+    // to the list now.
+    void lstSuchergebnisse_MouseUp(HWND list, DWORD button);
     bool lstSuchergebnisse_OnSelectedRow(POINT pt) const;
     void lstSuchergebnisse_StartDrag();
     std::vector<std::string> lstSuchergebnisse_TakeSelected();

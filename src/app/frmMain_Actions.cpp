@@ -256,18 +256,7 @@ LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LP
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-        if (ButtonOf(msg) == self->lngDragButton) {
-            const bool held = self->bolPressHeld;
-            self->bolPressHeld = false;
-            self->lngDragButton = 0;
-            if (self->bolDragCapture) {
-                self->bolDragCapture = false;
-                ReleaseCapture();
-            }
-            // No drag came of the held press: the list gets its click now.
-            const MSG& press = self->msgHeldPress;
-            if (held) alt.CallOld(h, press.message, press.wParam, press.lParam);
-        }
+        self->lstSuchergebnisse_MouseUp(h, ButtonOf(msg));
         break;
     case WM_CAPTURECHANGED:
         self->lngDragButton = 0;
@@ -293,6 +282,21 @@ void frmMain::lstSuchergebnisse_MouseDown(DWORD button, POINT pt) {
         SetCapture(list);
         bolDragCapture = true;
     }
+}
+
+void frmMain::lstSuchergebnisse_MouseUp(HWND list, DWORD button) {
+    if (button != lngDragButton) return;
+    const bool held = bolPressHeld;
+    bolPressHeld = false;
+    lngDragButton = 0;
+    if (bolDragCapture) {
+        bolDragCapture = false;
+        ReleaseCapture();
+    }
+    // No drag came of the held press: the list gets its click now.
+    if (held)
+        lstSuchergebnisse_Subclass.CallOld(list, msgHeldPress.message, msgHeldPress.wParam,
+                                           msgHeldPress.lParam);
 }
 
 bool frmMain::lstSuchergebnisse_OnSelectedRow(POINT pt) const {
