@@ -15,12 +15,17 @@ wineserver -k 2>/dev/null || true # so that the new drive is seen
 german_locale # Wine takes its language from the locale it starts in
 
 VNC_PID=""
-# A VNC server on the private X server, for this machine only (localhost, no
-# password: anyone logged in here may connect). Sets VNC_PORT.
+# A VNC server on the private X server, for this machine only (localhost),
+# with a password made for this start alone: anyone else logged in here could
+# otherwise take over the program. x11vnc reads the password from a file only
+# this user may read and removes it at once ("rm:"), so it stands in no
+# command line. Sets VNC_PORT and VNC_PASSWORD.
 start_vnc() {
-    local log; log="$(mktemp)"
-    x11vnc -display "$DISPLAY" -localhost -nopw -forever -shared -autoport 5900 \
-        -o "$log.err" >"$log" 2>/dev/null &
+    local log pwfile; log="$(mktemp)"; pwfile="$(mktemp)" # mktemp: mode 600
+    VNC_PASSWORD="$(python3 -c 'import secrets; print(secrets.token_urlsafe(6))')" # 8 characters: VNC reads 8 at most
+    printf '%s\n' "$VNC_PASSWORD" >"$pwfile"
+    x11vnc -display "$DISPLAY" -localhost -passwdfile "rm:$pwfile" -forever -shared \
+        -autoport 5900 -o "$log.err" >"$log" 2>/dev/null &
     VNC_PID=$!
     VNC_PORT=""
     for _ in $(seq 100); do
@@ -29,7 +34,7 @@ start_vnc() {
         kill -0 "$VNC_PID" 2>/dev/null || break
         sleep 0.1
     done
-    rm -f "$log" "$log.err"
+    rm -f "$log" "$log.err" "$pwfile"
 }
 stop_vnc() { [ -n "$VNC_PID" ] && kill "$VNC_PID" 2>/dev/null; VNC_PID=""; }
 
@@ -40,9 +45,9 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "== no display: Klingwerk runs on the private X server $DISPLAY."
     if [ -n "$VNC_PORT" ]; then
         echo "   To use it, connect a VNC viewer on this machine to localhost:$VNC_PORT"
-        echo "   (for example: vncviewer localhost::$VNC_PORT). The VNC server listens on"
-        echo "   localhost only, without a password; from another machine, forward the"
-        echo "   port first: ssh -L $VNC_PORT:localhost:$VNC_PORT <this machine>"
+        echo "   (for example: vncviewer localhost::$VNC_PORT) with the password $VNC_PASSWORD"
+        echo "   (made for this start only). The VNC server listens on localhost only; from"
+        echo "   another machine, forward the port first: ssh -L $VNC_PORT:localhost:$VNC_PORT <this machine>"
     else
         echo "   The VNC server (x11vnc) did not start: the program cannot be used from here."
     fi
