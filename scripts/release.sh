@@ -30,6 +30,9 @@ if [ -n "$(git -C "$ROOT" status --porcelain)" ]; then
     echo "== note: the worktree has uncommitted changes; they are in this zip"
 fi
 
+# The list of changes as plain text, in the code page and line ends of Windows.
+python3 "$ROOT/scripts/changelog-txt.py" "$ROOT/CHANGELOG.md" "$BUILDREL/generated/CHANGELOG.txt"
+
 out="$BUILD/release"
 zip="$out/klingwerk-$version.zip"
 mkdir -p "$out"
@@ -66,7 +69,7 @@ entries = [
     ('klingwerk.exe', exe),
     ('LIESMICH.txt', text(build + '/generated/LIESMICH.txt')),
     ('LICENSE.txt', text(root + '/LICENSE')),
-    ('CHANGELOG.txt', text(root + '/CHANGELOG.md')),
+    ('CHANGELOG.txt', open(build + '/generated/CHANGELOG.txt', 'rb').read()),
 ]
 stamp = time.gmtime(max(epoch, 315532800))[:6]  # a zip cannot hold times before 1980
 tmp = zip_path + '.tmp'

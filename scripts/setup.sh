@@ -5,7 +5,7 @@ set -euo pipefail
 need=(g++-mingw-w64-i686-posix mingw-w64-i686-dev g++-mingw-w64-x86-64-posix
       mingw-w64-x86-64-dev wine wine32:i386 wine64 xvfb xauth cmake make googletest
       ghostscript python3 libxtst6 x11-apps imagemagick fonts-wine
-      fonts-dejavu-core locales)
+      fonts-dejavu-core locales x11vnc)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -100,17 +100,27 @@ std::string UnixName(const std::string& path) {
     return s;
 }
 
-// Starts a Unix program with the given arguments and waits until done() holds.
-bool RunUnix(const std::string& command, const std::function<bool()>& done) {
+// Starts a Unix program with the given arguments; it runs apart. For a Unix
+// program Wine's CreateProcessA returns no process handle (0) and leaves
+// stray bits in hThread: closing that "handle" closed one of this process's
+// own (the test's standard output, once).
+bool StartUnix(std::string line) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::string line = command;
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                         &pi))
         return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    if (pi.hProcess) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    return true;
+}
+
+// Starts a Unix program with the given arguments and waits until done() holds.
+bool RunUnix(const std::string& command, const std::function<bool()>& done) {
+    if (!StartUnix(command)) return false;
     return PumpUntil(done, 10000);
 }
 
@@ -189,15 +199,7 @@ bool MakeUnixFile(const std::string& folder, const std::string& name, const std:
 void RemoveUnixTree(const std::string& folder) {
     const std::string unix = UnixName(folder);
     if (unix.empty()) return;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::string line = "/bin/rm -rf " + Quoted(unix);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    if (!StartUnix("/bin/rm -rf " + Quoted(unix))) return;
     // The handle of a Unix program does not wait: its effect is awaited.
     const DWORD start = GetTickCount();
     while (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES &&
@@ -430,6 +432,17 @@ void MoveCursor(int x, int y) {
         platform::DoEvents();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
+}
+
+bool XInput(const std::vector<std::string>& steps) {
+    std::string cmd = "/usr/bin/python3 " KLINGWERK_XKEYS;
+    for (const auto& n : steps)
+        cmd += " " + n;
+    return StartUnix(cmd);
+}
+
+std::string XMove(POINT p) {
+    return "move:" + std::to_string(p.x) + "," + std::to_string(p.y);
 }
 
 std::vector<std::string> ListRows(HWND list) {

@@ -152,6 +152,16 @@ void MoveCursor(int x, int y);
 // Real key presses (down and up each) through SendInput, as a keyboard
 // makes them: they reach the window that has the focus.
 void PressKeys(const std::vector<WORD>& keys);
+// Real input through the X server, into the window that has the X input
+// focus or lies under the pointer (tests/xkeys.py: key names, move:X,Y,
+// down:B, up:B, click:B). Under Wine a key given by SendInput goes straight
+// to the foreground thread, so it cannot show a menu that the real keyboard
+// does not reach; a click given by SendInput never reaches the shell's tray
+// or another program. It runs apart: wait for its effect. False when it
+// could not be started.
+bool XInput(const std::vector<std::string>& steps);
+// The step that moves the pointer to a screen point.
+std::string XMove(POINT p);
 std::vector<std::string> ListRows(HWND list);
 // The text a tooltip of the control's dialog shows for the control, or
 // "(none)".

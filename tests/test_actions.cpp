@@ -473,3 +473,110 @@ TEST_F(DragOutForReal, TheRightAndTheMiddleButtonDragAsWell) {
         }
     }
 }
+
+// Drags with the X server's mouse, from the list into another program's drop
+// target (tests/droptarget.cpp): the way a user drags hits to a folder.
+class DragOutWithTheMouse : public ResultActions {
+  protected:
+    void SetUp() override {
+        ResultActions::SetUp();
+        drops = dir / "drops.txt";
+        std::string cmd = "\"";
+        cmd.append(ExeFolder()).append("\\droptarget.exe\" ").append(drops);
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &si, &target));
+        CloseHandle(target.hThread);
+        ASSERT_TRUE(PumpUntil([] {
+            HWND w = FindWindowA("KlingwerkTestOtherProgramTarget", nullptr);
+            return w && IsWindowVisible(w);
+        }));
+    }
+    void TearDown() override {
+        TerminateProcess(target.hProcess, 0);
+        WaitForSingleObject(target.hProcess, 5000);
+        CloseHandle(target.hProcess);
+        ResultActions::TearDown();
+    }
+    POINT RowOnScreen(int row) const {
+        RECT r;
+        SendMessageA(List(), LB_GETITEMRECT, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&r));
+        POINT p{r.left + 10, (r.top + r.bottom) / 2};
+        ClientToScreen(List(), &p);
+        return p;
+    }
+    // The X server's mouse does the steps, then rests at a point of its own;
+    // once the pointer is there, every step before has been taken.
+    void Mouse(std::vector<std::string> steps) {
+        const POINT rest{20 + 3 * static_cast<int>(++rounds), 20};
+        steps.push_back(XMove(rest));
+        ASSERT_TRUE(XInput(steps));
+        ASSERT_TRUE(PumpUntil([&] {
+            POINT p;
+            GetCursorPos(&p);
+            return p.x == rest.x && p.y == rest.y && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+        }));
+        Pump();
+    }
+    // From a row over the other program's window, and there released or
+    // cancelled with Esc.
+    void Drag(int row, bool escape) {
+        const POINT from = RowOnScreen(row);
+        std::vector<std::string> steps = {XMove(from),
+                                          "down:1",
+                                          XMove({from.x + 8, from.y}),
+                                          XMove({from.x + 30, from.y}),
+                                          XMove({960, 650}),
+                                          XMove({1000, 700})};
+        if (escape) steps.push_back("Escape");
+        steps.push_back("up:1");
+        Mouse(steps);
+    }
+    // What the other program writes for one drop of these names.
+    static std::string DropOf(const std::vector<std::string>& names) {
+        std::string lines;
+        for (const auto& n : names)
+            lines.append(n).append("\r\n");
+        return lines.append("--\r\n");
+    }
+    std::string Drops() const { return FileExists(drops) ? ReadFile(drops) : ""; }
+
+    std::string drops;
+    PROCESS_INFORMATION target{};
+    unsigned rounds = 0;
+};
+
+TEST_F(DragOutWithTheMouse, ADragFromASelectedRowCarriesItAPressWithoutMoveTogglesIt) {
+    struct Case {
+        const char* name;
+        std::vector<int> selected;
+        int row;
+        bool drag, escape;
+        std::string dropped; // what the other program got
+        std::vector<int> after;
+    } cases[] = {
+        {"drag from a selected row", {0, 3}, 3, true, false, DropOf({kPaths[0], kPaths[3]}), {}},
+        {"the same, cancelled with Esc", {0, 3}, 3, true, true, "", {0, 3}},
+        {"drag from a row not selected", {0}, 4, true, false, DropOf({kPaths[0], kPaths[4]}), {}},
+        {"click on a selected row", {0, 3}, 3, false, false, "", {0}},
+        {"click on a row not selected", {0}, 2, false, false, "", {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessageA(List(), LB_SETSEL, FALSE, -1);
+        for (int r : c.selected)
+            Select({r});
+        const std::string before = Drops();
+        if (c.drag)
+            Drag(c.row, c.escape);
+        else
+            Mouse({XMove(RowOnScreen(c.row)), "click:1"});
+        if (!c.dropped.empty()) {
+            EXPECT_TRUE(PumpUntil([&] { return Drops() != before; }));
+        }
+        EXPECT_EQ(Drops(), before + c.dropped);
+        EXPECT_EQ(Selected(), c.after);
+    }
+}

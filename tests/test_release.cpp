@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,4 +88,73 @@ TEST(Release, ManifestAsksForNoRightsAndCarriesTheVersion) {
     };
     for (const std::string& line : lines)
         EXPECT_NE(manifest.find(line), std::string::npos) << line << "\n" << manifest;
+}
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+// An entry of the list with its continuation lines, by its first four words.
+std::vector<std::string> EntryStarts(const std::vector<std::string>& lines) {
+    std::vector<std::string> starts;
+    for (const auto& line : lines) {
+        if (line.rfind("- ", 0) != 0) continue;
+        size_t end = 2;
+        for (int words = 0; words < 4 && end != std::string::npos; ++words)
+            end = line.find(' ', end + 1);
+        starts.push_back(line.substr(2, end == std::string::npos ? end : end - 2));
+    }
+    return starts;
+}
+
+} // namespace
+
+// The list of changes in the zip is plain text a Windows editor shows right.
+TEST(Release, ChangelogInTheZipIsPlainTextInTheWindowsCodePageEachEntryOnce) {
+    const std::string text = ReadAll(WindowsPath(KLINGWERK_CHANGELOG_TXT));
+    ASSERT_FALSE(text.empty());
+    // CR LF only, and CP1252: "Ä" is one byte, no UTF-8 pair.
+    size_t bareLf = 0, bareCr = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bareLf += text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+        bareCr += text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+    }
+    EXPECT_EQ(bareLf, 0u);
+    EXPECT_EQ(bareCr, 0u);
+    EXPECT_EQ(text.rfind("\xC4nderungen\r\n", 0), 0u);
+    EXPECT_EQ(text.find("\xC3"), std::string::npos) << "UTF-8 in the text";
+
+    const std::vector<std::string> lines = Lines(text);
+    bool named = false;
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(line.rfind("#", 0), 0u);
+        for (const char* mark : {"`", "**", "]("})
+            EXPECT_EQ(line.find(mark), std::string::npos) << mark;
+        named = named || line == "Version " KLINGWERK_VERSION;
+    }
+    EXPECT_TRUE(named) << "no heading for version " KLINGWERK_VERSION;
+
+    std::vector<std::string> starts = EntryStarts(lines);
+    ASSERT_GT(starts.size(), 10u);
+    std::sort(starts.begin(), starts.end());
+    EXPECT_EQ(std::adjacent_find(starts.begin(), starts.end()), starts.end())
+        << "an entry stands twice: " << *std::adjacent_find(starts.begin(), starts.end());
 }

@@ -80,30 +80,12 @@ MenuVisit RightClick(frmMain& m, std::vector<WPARAM> keys) {
     return v;
 }
 
-// Presses keys of the real keyboard's path: through the X server, into the
-// window that has the X input focus (tests/xkeys.py). Under Wine a key
-// given by SendInput goes straight to the foreground thread, so it cannot
-// show a menu that the real keyboard does not reach.
-bool XKeys(const std::vector<std::string>& names) {
-    std::string cmd = "/usr/bin/python3 " KLINGWERK_XKEYS;
-    for (const auto& n : names)
-        cmd += " " + n;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
-
 // A right click on the icon answered with real keys: once the menu shows,
 // the keys are pressed; a menu that does not take them is closed after a
 // while, and that is told.
 struct KeyVisit {
     std::vector<std::string> keys;
+    UINT_PTR timer = 0;
     bool pressed = false;
     bool started = false; // the key presser
     bool stuck = false;
@@ -117,7 +99,7 @@ void CALLBACK KeysInMenu(HWND, UINT, UINT_PTR id, DWORD) {
         if (!menu) return;
         keyVisit->pressed = true;
         keyVisit->since = GetTickCount();
-        keyVisit->started = XKeys(keyVisit->keys);
+        keyVisit->started = XInput(keyVisit->keys);
         return;
     }
     if (menu && GetTickCount() - keyVisit->since > 3000) {
@@ -127,16 +109,132 @@ void CALLBACK KeysInMenu(HWND, UINT, UINT_PTR id, DWORD) {
     }
 }
 
-KeyVisit RightClickWithKeys(frmMain& m, std::vector<std::string> keys) {
+// The timer starts when the menu's loop does: before it, this thread takes
+// no message from its queue, as the program's own thread waits idle for the
+// icon's message (a message taken renews the time Wine gives a focus change).
+LRESULT CALLBACK StartKeysWithTheMenu(int code, WPARAM wp, LPARAM lp) {
+    const auto* c = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && keyVisit && !keyVisit->timer && c->message == WM_ENTERMENULOOP)
+        keyVisit->timer = SetTimer(nullptr, 0, 50, KeysInMenu);
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The click comes as `click` makes it: the icon's message sent straight to
+// its window (the menu is over when the call returns), or real input that
+// the shell's tray turns into the message (the menu is over once it was
+// seen and has gone).
+KeyVisit RightClickWithKeys(const std::function<void()>& click, std::vector<std::string> keys) {
     KeyVisit v;
     v.keys = std::move(keys);
     keyVisit = &v;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, KeysInMenu);
-    SendMessageA(m.SymbolWindow(), WM_MOUSEMOVE, m.Symbol().uID, WM_RBUTTONUP);
-    KillTimer(nullptr, timer);
+    HHOOK hook =
+        SetWindowsHookExA(WH_CALLWNDPROC, &StartKeysWithTheMenu, nullptr, GetCurrentThreadId());
+    click();
+    PumpUntil([&] { return v.pressed && !VisiblePopupMenu(); }, 10000);
+    UnhookWindowsHookEx(hook);
+    if (v.timer) KillTimer(nullptr, v.timer);
     Pump();
     keyVisit = nullptr;
     return v;
+}
+
+KeyVisit RightClickWithKeys(frmMain& m, std::vector<std::string> keys) {
+    return RightClickWithKeys(
+        [&] { SendMessageA(m.SymbolWindow(), WM_MOUSEMOVE, m.Symbol().uID, WM_RBUTTONUP); },
+        std::move(keys));
+}
+
+// The mouse messages the tray has passed to the icon's window, seen on their
+// way in (the tray sends them from its own thread).
+struct SymbolWatch {
+    HWND box = nullptr;
+    std::vector<UINT> got;
+};
+SymbolWatch* symbolWatch;
+
+LRESULT CALLBACK WatchSymbol(int code, WPARAM wp, LPARAM lp) {
+    const auto* c = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && symbolWatch && c->hwnd == symbolWatch->box &&
+        c->message == WM_MOUSEMOVE)
+        symbolWatch->got.push_back(LOWORD(c->lParam));
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Where the icon is in the shell's notification area, found the way a user
+// finds it: the pointer is moved over the icon places from the right until
+// the tray tells the icon's window of a mouse move. Wine's tray paints its
+// icons into one window and has no Shell_NotifyIconGetRect (E_NOTIMPL). It
+// drops the icon of a window that is gone when the pointer passes over it
+// (earlier tests leave such icons), and the icons left of it move right: so
+// the places are passed over again until the icon answers.
+class SymbolOnScreen {
+  public:
+    explicit SymbolOnScreen(frmMain& m) {
+        watch_.box = m.SymbolWindow();
+        symbolWatch = &watch_;
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &WatchSymbol, nullptr, GetCurrentThreadId());
+    }
+    ~SymbolOnScreen() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        symbolWatch = nullptr;
+    }
+    // The pointer on the icon; false when the icon did not answer.
+    bool PointAt() {
+        HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+        RECT r{};
+        if (!tray || !GetWindowRect(tray, &r)) return false;
+        const int place = r.bottom - r.top; // the icons are square, as high as the bar
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 15000) {
+            if (found_ && Answers(at_)) return true;
+            for (int i = 0; i < 8; ++i) {
+                const POINT p{r.right - place * i - place / 2, (r.top + r.bottom) / 2};
+                if (Answers(p)) {
+                    at_ = p;
+                    found_ = true;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    POINT At() const { return at_; }
+    bool Seen(UINT mouseMessage) const {
+        return std::find(watch_.got.begin(), watch_.got.end(), mouseMessage) != watch_.got.end();
+    }
+    void Forget() { watch_.got.clear(); }
+
+  private:
+    // A move onto p (from one dot above, so that the pointer does move).
+    bool Answers(POINT p) {
+        watch_.got.clear();
+        if (!XInput({XMove({p.x, p.y - 2}), XMove(p)})) return false;
+        return PumpUntil([&] { return Seen(WM_MOUSEMOVE); }, 400);
+    }
+    SymbolWatch watch_;
+    HHOOK hook_ = nullptr;
+    bool found_ = false;
+    POINT at_{};
+};
+
+BOOL CALLBACK CollectShown(HWND h, LPARAM lp) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(h))
+        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+    return TRUE;
+}
+
+std::vector<HWND> Sorted(std::vector<HWND> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// The top-level windows of this process that are on screen.
+std::vector<HWND> ShownWindowsOfThisProgram() {
+    std::vector<HWND> shown;
+    EnumWindows(&CollectShown, reinterpret_cast<LPARAM>(&shown));
+    return Sorted(shown);
 }
 
 // Whether the foreground window is w and the focus lies in it (the focus of
@@ -336,6 +434,66 @@ TEST_F(TrayIcon, MenuAnswersRealKeysShownOrHiddenAndLeavesTheFocusWhereExpected)
         EXPECT_TRUE(PumpUntil([&] { return ActiveWithFocus(expected); }))
             << "foreground " << GetForegroundWindow() << ", expected " << expected;
         EXPECT_EQ(IsWindowVisible(m.Hwnd()) == FALSE, c.hidden);
+    }
+}
+
+// The whole way of a real click: the X server's mouse on the icon in the
+// virtual desktop's notification area, Wine's shell turning it into the
+// icon's message, and the keys of the X server's keyboard in the menu.
+TEST_F(TrayIcon, RealClicksOnTheIconInTheNotificationAreaAndRealKeysInItsMenu) {
+    frmMain& m = StartReady();
+    SymbolOnScreen icon(m);
+    const auto leftClick = [&] {
+        ASSERT_TRUE(icon.PointAt()) << "the icon is not in the notification area";
+        icon.Forget();
+        ASSERT_TRUE(XInput({"click:1"}));
+        ASSERT_TRUE(PumpUntil([&] { return icon.Seen(WM_LBUTTONUP); }));
+    };
+    const auto rightClick = [&] {
+        ASSERT_TRUE(icon.PointAt()) << "the icon is not in the notification area";
+        ASSERT_TRUE(XInput({"click:3"}));
+    };
+    struct Case {
+        bool hidden;
+        std::vector<std::string> keys;
+        bool opensIndex;
+    } cases[] = {
+        {true, {"Escape"}, false},
+        {true, {"Down", "Return"}, true},
+        {false, {"Escape"}, false},
+        {false, {"Down", "Return"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.hidden ? "hidden, " : "shown, ") << c.keys[0]);
+        if (frmIndex* index = App::Get().Index()) ShowWindow(index->Hwnd(), SW_HIDE);
+        if ((IsWindowVisible(m.Hwnd()) != FALSE) == c.hidden) {
+            leftClick();
+            if (!c.hidden) {
+                // Shown by the icon, the window takes the keyboard's keys.
+                HWND text = m.Item(IDC_MAIN_TXTSUCHBEGRIFF);
+                SetWindowTextA(text, "");
+                ASSERT_TRUE(XInput({"x"}));
+                EXPECT_TRUE(PumpUntil([&] { return Text(text) == "x"; }));
+            }
+        }
+        ASSERT_EQ(IsWindowVisible(m.Hwnd()) == FALSE, c.hidden);
+
+        KeyVisit v = RightClickWithKeys(rightClick, c.keys);
+        ASSERT_TRUE(v.pressed) << "no menu after a right click on the icon";
+        EXPECT_FALSE(v.stuck) << "the menu did not take the keys";
+        EXPECT_EQ(VisiblePopupMenu(), nullptr);
+        frmIndex* index = App::Get().Index();
+        EXPECT_EQ(index && IsWindowVisible(index->Hwnd()), c.opensIndex);
+        if (c.opensIndex && index) {
+            EXPECT_TRUE(PumpUntil([&] { return ActiveWithFocus(index->Hwnd()); }));
+        }
+        EXPECT_EQ(IsWindowVisible(m.Hwnd()) == FALSE, c.hidden);
+        // Nothing stays on screen that the user did not open: the menu's
+        // small owner is gone with the menu.
+        std::vector<HWND> expected;
+        if (!c.hidden) expected.push_back(m.Hwnd());
+        if (c.opensIndex && index) expected.push_back(index->Hwnd());
+        EXPECT_EQ(ShownWindowsOfThisProgram(), Sorted(expected));
     }
 }
 

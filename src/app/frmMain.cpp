@@ -11,6 +11,8 @@ const char kSymbolClass[] = "KlingwerkSymbol";
 const char kMenuOwnerClass[] = "KlingwerkMenu";
 constexpr UINT kSymbolMessage = WM_MOUSEMOVE; // the tray icon's callback message
 constexpr UINT kSymbolId = 2;
+// Posted to the menu's owner and taken back at once, never handled.
+constexpr UINT kRenewTimeMessage = WM_APP + 24;
 
 // A label sized to its text, as wide as the text in the label's font.
 void SizeToText(HWND label) {
@@ -200,6 +202,7 @@ void frmMain::ShowSymbolMenu() {
         SetWindowPos(owner, HWND_TOPMOST, pt.x, pt.y, 1, 1, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     // The keyboard reaches the menu only through a foreground owner; without
     // it the menu would not close on a click elsewhere either.
+    RenewMessageTime(owner);
     SetForegroundWindow(owner);
     const int command = TrackPopupMenu(GetSubMenu(GetMenu(Hwnd()), 0), TPM_RETURNCMD, pt.x, pt.y, 0,
                                        owner, nullptr);
@@ -210,6 +213,20 @@ void frmMain::ShowSymbolMenu() {
         PostMessageA(Hwnd(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
     } else if (before && IsWindowVisible(before)) {
         SetForegroundWindow(before);
+    }
+}
+
+void frmMain::RenewMessageTime(HWND owner) {
+    // The shell sends the icon's message from its own thread, and a sent
+    // message leaves this thread's message time where the last message taken
+    // from the queue put it, perhaps long before the click. Under Wine the
+    // foreground change hands the X server that time, and the server keeps
+    // the keyboard where a later change put it (the shell's tray, when the
+    // hidden main window gave it up): the menu would get no key. A message
+    // taken now makes the time current; on Windows it changes nothing.
+    PostMessageA(owner, kRenewTimeMessage, 0, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, owner, kRenewTimeMessage, kRenewTimeMessage, PM_REMOVE)) {
     }
 }
 

@@ -53,6 +53,9 @@ class frmMain : public platform::DialogWindow<frmMain> {
     // The window the menu belongs to while it is open: the main window when
     // it is shown, else a small one of its own that can take the foreground.
     HWND MenuOwner();
+    // Takes a message of the menu owner's from the queue, so that the
+    // foreground change that follows carries the time of now.
+    static void RenewMessageTime(HWND owner);
     void AddSymbol();
     void mnuDateiIndexErstellen_Click();
     void mnuDateiListeAnzeigen_Click();
@@ -91,11 +94,20 @@ class frmMain : public platform::DialogWindow<frmMain> {
     platform::ReplacedProc lstSuchergebnisse_Subclass; // the list's own procedure
     void lstSuchergebnisse_MouseDown(DWORD button, POINT pt);
     void lstSuchergebnisse_MouseMove(POINT pt);
+    // The end of a press: a held press that did not become a drag is given
+    // to the list now.
+    void lstSuchergebnisse_MouseUp(HWND list, DWORD button);
+    bool lstSuchergebnisse_OnSelectedRow(POINT pt) const;
     void lstSuchergebnisse_StartDrag();
     std::vector<std::string> lstSuchergebnisse_TakeSelected();
     DWORD lngDragButton = 0; // the button of a press that may become a drag
     POINT ptDragStart{};
     bool bolDragCapture = false; // the capture was taken by us, not by the list
+    // A left press on a selected row, held back from the list until it is
+    // known whether it becomes a drag (then the row stays selected) or a
+    // click (then the list gets it at the release and toggles the row).
+    MSG msgHeldPress{};
+    bool bolPressHeld = false;
 
     Events events;
     std::vector<std::string> strPfade;

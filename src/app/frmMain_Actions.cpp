@@ -232,6 +232,15 @@ LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LP
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK: {
+        // A left press on a selected row waits: the list would toggle the row
+        // off, and a drag that starts from it would leave it behind.
+        if (ButtonOf(msg) == MK_LBUTTON && self->lstSuchergebnisse_OnSelectedRow(pt)) {
+            self->msgHeldPress = MSG{h, msg, wp, lp, 0, {}};
+            self->bolPressHeld = true;
+            SetFocus(h);
+            self->lstSuchergebnisse_MouseDown(MK_LBUTTON, pt);
+            return 0;
+        }
         // The list acts on the press first (a click toggles its row once);
         // the drag starts only when the mouse then moves.
         const LRESULT r = alt.CallOld(h, msg, wp, lp);
@@ -247,17 +256,12 @@ LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LP
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-        if (ButtonOf(msg) == self->lngDragButton) {
-            self->lngDragButton = 0;
-            if (self->bolDragCapture) {
-                self->bolDragCapture = false;
-                ReleaseCapture();
-            }
-        }
+        self->lstSuchergebnisse_MouseUp(h, ButtonOf(msg));
         break;
     case WM_CAPTURECHANGED:
         self->lngDragButton = 0;
         self->bolDragCapture = false;
+        self->bolPressHeld = false;
         break;
     case WM_NCDESTROY:
         self->lstSuchergebnisse_Subclass.Release();
@@ -280,6 +284,28 @@ void frmMain::lstSuchergebnisse_MouseDown(DWORD button, POINT pt) {
     }
 }
 
+void frmMain::lstSuchergebnisse_MouseUp(HWND list, DWORD button) {
+    if (button != lngDragButton) return;
+    const bool held = bolPressHeld;
+    bolPressHeld = false;
+    lngDragButton = 0;
+    if (bolDragCapture) {
+        bolDragCapture = false;
+        ReleaseCapture();
+    }
+    // No drag came of the held press: the list gets its click now.
+    if (held)
+        lstSuchergebnisse_Subclass.CallOld(list, msgHeldPress.message, msgHeldPress.wParam,
+                                           msgHeldPress.lParam);
+}
+
+bool frmMain::lstSuchergebnisse_OnSelectedRow(POINT pt) const {
+    HWND list = Item(IDC_MAIN_LSTSUCHERGEBNISSE);
+    const LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
+    if (HIWORD(hit) != 0) return false; // below the last row
+    return SendMessageA(list, LB_GETSEL, LOWORD(hit), 0) > 0;
+}
+
 void frmMain::lstSuchergebnisse_MouseMove(POINT pt) {
     RECT still{ptDragStart.x, ptDragStart.y, ptDragStart.x, ptDragStart.y};
     InflateRect(&still, GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG));
@@ -291,6 +317,7 @@ void frmMain::lstSuchergebnisse_StartDrag() {
     const DWORD button = lngDragButton;
     lngDragButton = 0;
     bolDragCapture = false;
+    bolPressHeld = false; // the held press became this drag: its row stays selected
     if (GetCapture() == Item(IDC_MAIN_LSTSUCHERGEBNISSE)) ReleaseCapture();
 
     auto keep = weak_from_this().lock(); // the drag loop runs window events
