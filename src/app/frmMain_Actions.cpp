@@ -3,6 +3,7 @@
 
 #include "app/Query.h"
 #include "platform/ListBox.h"
+#include "platform/Text.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/Settings.h"
