@@ -2,6 +2,7 @@
 
 #include "res/resource.h"
 #include "app/Query.h"
+#include "platform/Text.h"
 #include "storage/IndexFile.h"
 
 #include <cstring>
@@ -116,7 +117,8 @@ void frmMain::Form_Load() {
     CountMP3s();
 
     // 2. The hidden picture box that receives the icon's messages.
-    platform::RegisterWindowClass(kSymbolClass, &frmMain::picSymbol_Proc);
+    platform::RegisterWindowClass(kSymbolClass,
+                                  &platform::ObjectProc<frmMain, &frmMain::picSymbol_Message>);
     picSymbol = CreateWindowExA(0, kSymbolClass, "", WS_CHILD, 0, 0, 0, 0, Hwnd(),
                                 reinterpret_cast<HMENU>(IDC_MAIN_PICSYMBOL), inst, this);
 
@@ -152,19 +154,11 @@ void frmMain::EndProgram() {
     platform::EndProgram();
 }
 
-LRESULT CALLBACK frmMain::picSymbol_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<frmMain*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (msg == WM_NCDESTROY) SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+platform::MessageAnswer frmMain::picSymbol_Message(UINT msg, WPARAM, LPARAM lp) {
     // The box is never visible, so every mouse move it gets is the icon's.
-    if (msg == kSymbolMessage && self) {
-        self->picSymbol_MouseMove(GET_X_LPARAM(lp));
-        return 0;
-    }
-    return DefWindowProcA(h, msg, wp, lp);
+    if (msg != kSymbolMessage) return std::nullopt;
+    picSymbol_MouseMove(GET_X_LPARAM(lp));
+    return 0;
 }
 
 void frmMain::picSymbol_MouseMove(int x) {

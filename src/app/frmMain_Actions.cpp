@@ -163,8 +163,8 @@ DWORD ButtonOf(UINT msg) {
 // The list's procedure is replaced the classic way (see ReplacedProc): a
 // search adds every row through it.
 void frmMain::InitActions() {
-    lstSuchergebnisse_Subclass.Replace(Item(IDC_MAIN_LSTSUCHERGEBNISSE),
-                                       &frmMain::lstSuchergebnisse_Proc, this);
+    lstSuchergebnisse_Subclass.Replace<frmMain, &frmMain::lstSuchergebnisse_Message>(
+        Item(IDC_MAIN_LSTSUCHERGEBNISSE), this);
 }
 
 void frmMain::cmdHinzufügen_Click() {
@@ -222,9 +222,7 @@ IDataObject* frmMain::lstSuchergebnisse_DragData() {
     });
 }
 
-LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    auto* self = platform::ReplacedProc::Data<frmMain>(h);
-    const platform::ReplacedProc& alt = self->lstSuchergebnisse_Subclass;
+platform::MessageAnswer frmMain::lstSuchergebnisse_Message(UINT msg, WPARAM wp, LPARAM lp) {
     const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     switch (msg) {
     case WM_LBUTTONDOWN:
@@ -235,38 +233,34 @@ LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LP
     case WM_MBUTTONDBLCLK: {
         // The list acts on the press first (a click toggles its row once);
         // the drag starts only when the mouse then moves.
-        const LRESULT r = alt.CallOld(h, msg, wp, lp);
-        self->lstSuchergebnisse_MouseDown(ButtonOf(msg), pt);
+        const LRESULT r = lstSuchergebnisse_Subclass.CallOld(msg, wp, lp);
+        lstSuchergebnisse_MouseDown(ButtonOf(msg), pt);
         return r;
     }
     case WM_MOUSEMOVE:
-        if (self->lngDragButton) {
-            self->lstSuchergebnisse_MouseMove(pt);
+        if (lngDragButton) {
+            lstSuchergebnisse_MouseMove(pt);
             return 0;
         }
-        break;
+        return std::nullopt;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-        if (ButtonOf(msg) == self->lngDragButton) {
-            self->lngDragButton = 0;
-            if (self->bolDragCapture) {
-                self->bolDragCapture = false;
+        if (ButtonOf(msg) == lngDragButton) {
+            lngDragButton = 0;
+            if (bolDragCapture) {
+                bolDragCapture = false;
                 ReleaseCapture();
             }
         }
-        break;
+        return std::nullopt;
     case WM_CAPTURECHANGED:
-        self->lngDragButton = 0;
-        self->bolDragCapture = false;
-        break;
-    case WM_NCDESTROY:
-        self->lstSuchergebnisse_Subclass.Release();
-        break;
+        lngDragButton = 0;
+        bolDragCapture = false;
+        return std::nullopt;
     default:
-        break;
+        return std::nullopt;
     }
-    return alt.CallOld(h, msg, wp, lp);
 }
 
 void frmMain::lstSuchergebnisse_MouseDown(DWORD button, POINT pt) {
