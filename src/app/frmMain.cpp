@@ -34,7 +34,7 @@ INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lp) == Item(IDC_MAIN_CHKDATUM)) {
-            SetBkColor(reinterpret_cast<HDC>(wp), RGB(192, 192, 192));
+            SetBkColor(reinterpret_cast<HDC>(wp), platform::kFormGrey);
             return reinterpret_cast<INT_PTR>(brsGrey.get());
         }
         if (reinterpret_cast<HWND>(lp) == Item(IDC_MAIN_LBLMONATE)) {
@@ -102,7 +102,7 @@ void frmMain::Form_Load() {
     fntSearchText = platform::MakeFont(Hwnd(), "MS Sans Serif", 975, false);
     SendMessageA(Item(IDC_MAIN_TXTSUCHBEGRIFF), WM_SETFONT,
                  reinterpret_cast<WPARAM>(fntSearchText.get()), TRUE);
-    brsGrey.reset(CreateSolidBrush(RGB(192, 192, 192)));
+    brsGrey.reset(CreateSolidBrush(platform::kFormGrey));
 
     SizeToText(Item(IDC_MAIN_LBLMONATE));
     SetItemText(IDC_MAIN_TXTMONATE, "1");

@@ -78,6 +78,10 @@ LRESULT CALLBACK ObjectProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     return answer ? *answer : DefWindowProcA(h, msg, wp, lp);
 }
 
+// The light grey the classic forms are painted in (the synchronizer's
+// background, the main window's date box).
+constexpr COLORREF kFormGrey = RGB(192, 192, 192);
+
 // How a form with long work tells it, the same in every such form: while a
 // run is under way its start button says "Abbrechen" and its status label
 // what is done; idle, both say what they say at rest.
