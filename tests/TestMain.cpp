@@ -23,6 +23,7 @@ struct Now {
     std::string test, step;
     ULONGLONG since = 0;
     HANDLE changed = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE mainThread = nullptr; // the thread that runs the tests
 };
 Now& Running() {
     static Now& now = *new Now;
@@ -38,8 +39,9 @@ class Hold {
     Hold& operator=(const Hold&) = delete;
 };
 
-// Straight to the handle: at the end of the process the C runtime's streams
-// may be gone already, and the watchdog writes from its own thread.
+// Straight to the handle, unbuffered as stdout is (main): at the end of the
+// process the C runtime's streams may be gone already, and the watchdog
+// writes from its own thread while another may hold the stream's lock.
 void Say(const std::string& text) {
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
@@ -76,7 +78,6 @@ class SayAtOnce : public ::testing::EmptyTestEventListener {
 void SayEnded(const char* how) {
     const Hold hold;
     if (Running().test.empty()) return;
-    std::fflush(stdout);
     Say(std::string("\r\n[  ENDED   ] ") + Where(Running()) +
         ": the process ended inside the test (" + how + ")\r\n");
     Running().test.clear();
@@ -109,14 +110,19 @@ DWORD WINAPI Watch(void* limit) {
             const Hold hold;
             const ULONGLONG ran = GetTickCount64() - now.since;
             if (!now.test.empty() && ran >= limitMs) {
-                std::fflush(stdout);
                 Say("\r\n[ STOPPED  ] " + Where(now) + ": no end after " +
                     std::to_string(limitMs / 1000) + " s\r\n");
                 TerminateProcess(GetCurrentProcess(), 124);
             }
             if (!now.test.empty()) wait = static_cast<DWORD>(limitMs - ran);
         }
-        WaitForSingleObject(now.changed, wait);
+        const HANDLE events[] = {now.changed, now.mainThread};
+        if (WaitForMultipleObjects(2, events, FALSE, wait) == WAIT_OBJECT_0 + 1) {
+            // The tests' thread is gone while the process lives on: a crash
+            // that overwrote its stack, which no handler saw.
+            SayEnded("its thread ended");
+            TerminateProcess(GetCurrentProcess(), 1);
+        }
     }
 }
 
@@ -124,7 +130,8 @@ void StartWatchdog() {
     const char* limit = std::getenv("KLINGWERK_TEST_LIMIT");
     static ULONGLONG limitMs = 1000ull * (limit ? std::strtoul(limit, nullptr, 10) : 100);
     if (limitMs == 0) return;
-    Running(); // made before the watchdog reads it
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
+                    &Running().mainThread, SYNCHRONIZE, FALSE, 0);
     const HANDLE thread = CreateThread(nullptr, 0, &Watch, &limitMs, 0, nullptr);
     if (thread) CloseHandle(thread);
 }

@@ -11,7 +11,8 @@
 #   process afterwards (under load the wineserver may kill a process that takes
 #   its time to go, status 137).
 # - A program that ends without GoogleTest's report (an exit, a crash Wine does
-#   not hand to the test) is named with its last test and step.
+#   not hand to the test, which may end it with status 0) fails, named with its
+#   last test and step.
 # - A program that does not end is stopped before CTest's time limit, which
 #   would stop it without a word, and named with its last test and step. The
 #   program's own watchdog (tests/TestMain.cpp) stops it first, at
@@ -38,13 +39,19 @@ where() {
     echo "${test:-(no test started)}${step:+, step \"$step\"}"
 }
 
-if [ "$rc" -eq 0 ]; then exit 0; fi
-if [ "$stopped" = 1 ] && ! grep -aq '^\[==========\] .* ran\.' "$out" &&
+report=0
+if grep -aq '^\[==========\] .* ran\.' "$out"; then report=1; fi
+# A listing of the tests has no report; a test run must have one: a crash that
+# overwrites the stack ends the process under Wine with status 0 and no word.
+if [ "$rc" -eq 0 ] && { [ "$report" = 1 ] || [[ " $* " == *" --gtest_list_tests "* ]]; }; then
+    exit 0
+fi
+if [ "$stopped" = 1 ] && [ "$report" = 0 ] &&
     ! grep -aq '^\[ STOPPED  \]' "$out"; then
     echo "[ STOPPED  ] $(where): no end after $limit s"
     exit 1
 fi
-if grep -aq '^\[==========\] .* ran\.' "$out"; then
+if [ "$report" = 1 ]; then
     if grep -aq '^\[  PASSED  \]' "$out" && ! grep -aq '^\[  FAILED  \]' "$out"; then
         echo "[   NOTE   ] every test passed; the process then ended with exit status $rc"
         exit 0
@@ -54,4 +61,4 @@ fi
 if ! grep -aq '^\[  ENDED   \]\|^\[ STOPPED  \]' "$out"; then
     echo "[  ENDED   ] $(where): the process ended inside the test with exit code $rc"
 fi
-exit "$rc"
+exit $((rc == 0 ? 1 : rc))
