@@ -103,8 +103,8 @@ long Mp3Hits(int lines, int hitEvery) {
     long n = 0;
     bool hit;
     for (int i = 0; i < lines; ++i) {
-        const std::string l = Line(i, hitEvery, hit);
-        if (hit && l.compare(l.size() - 4, 4, ".mp3") == 0) ++n;
+        const std::string line = Line(i, hitEvery, hit);
+        if (hit && line.compare(line.size() - 4, 4, ".mp3") == 0) ++n;
     }
     return n;
 }

@@ -67,6 +67,14 @@
 #define IDC_SYNC_LBLUPDATEDFILES 418
 #define IDC_SYNC_LBLGELOESCHTEORDNERB 419
 #define IDC_SYNC_LBLGELOESCHTEORDNER 420
+#ifndef RC_INVOKED
+// frmSynchronizer::ShowCount finds a count's value label by its distance
+// from the first one: the four value labels stay two apart, in this order.
+static_assert(IDC_SYNC_LBLGELOESCHTEDATEIEN - IDC_SYNC_LBLKOPIERTEDATEIEN == 2 &&
+                  IDC_SYNC_LBLUPDATEDFILES - IDC_SYNC_LBLKOPIERTEDATEIEN == 4 &&
+                  IDC_SYNC_LBLGELOESCHTEORDNER - IDC_SYNC_LBLKOPIERTEDATEIEN == 6,
+              "the synchronizer's value labels are no longer two apart");
+#endif
 
 // frmPfad (Esc and the cancel button share IDCANCEL)
 #define IDD_FRMPFAD 500

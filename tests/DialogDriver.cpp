@@ -1,5 +1,7 @@
 #include "DialogDriver.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 
 namespace kwtest {
@@ -27,9 +29,7 @@ BOOL CALLBACK Collect(HWND h, LPARAM lp) {
     // Read without a message: the window's thread may be waiting for us.
     WCHAR wide[512] = {};
     InternalGetWindowText(h, wide, 512);
-    char text[1024] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-    if (s->title == nullptr || *s->title == text) s->found->push_back(h);
+    if (s->title == nullptr || *s->title == platform::ShownText(wide)) s->found->push_back(h);
     return TRUE;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "SyncSupport.h"
 
 #include "App.h"
+#include "platform/Text.h"
 #include "res/resource.h"
 #include "sync/frmSynchronizer.h"
 
@@ -60,9 +61,7 @@ std::vector<std::string> Tree(const std::string& root) {
     std::string r = root;
     if (!r.empty() && r.back() == '\\') r.pop_back();
     std::vector<std::string> out;
-    wchar_t wroot[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, r.c_str(), -1, wroot, MAX_PATH);
-    Collect(wroot, "", L"", out);
+    Collect(platform::Wide(r), "", L"", out);
     platform::CaseTable cases;
     std::sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) {
         return cases.Upper(a) < cases.Upper(b);

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 #include "App.h"
 
@@ -81,11 +82,7 @@ TempDir::~TempDir() {
 }
 
 namespace {
-std::wstring Wide(const std::string& s) {
-    wchar_t w[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, w, MAX_PATH);
-    return w;
-}
+using platform::Wide;
 
 // The Unix name of a Windows path (Wine's own export of kernel32).
 std::string UnixName(const std::string& path) {

@@ -13,6 +13,10 @@
 
 namespace kwtest {
 
+// Marks the step a test is in ("the second build", "waiting for the box"):
+// when the test is stopped at its time limit, it is named with its last step.
+void Step(const std::string& what);
+
 // A fresh folder under %TEMP%, removed with everything in it at the end.
 class TempDir {
   public:

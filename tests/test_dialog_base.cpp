@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace kwtest;
 
@@ -180,6 +182,111 @@ TEST(ReplacedProc, GivesTheProcedureBackWhicheverGoesFirst) {
         host.reset(); // the control goes first
         EXPECT_GT(g_ours, 0);
     } // and the owner, after it, must not touch the dead control
+}
+
+namespace {
+// A control of a class of our own, whose procedure writes down what reaches
+// it, and at its last message whether it has its own procedure back.
+struct OwnProcLog {
+    int messages = 0;
+    int lastMessages = 0;
+    bool ownProcBackAtLast = false;
+};
+OwnProcLog g_own;
+
+LRESULT CALLBACK OwnProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    ++g_own.messages;
+    if (msg == WM_NCDESTROY) {
+        ++g_own.lastMessages;
+        g_own.ownProcBackAtLast =
+            GetWindowLongPtrA(h, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&OwnProc) &&
+            GetWindowLongPtrA(h, GWLP_USERDATA) == 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+// The owner of a replaced procedure whose handler answers WM_APP and the last
+// message itself, and leaves the rest.
+class Replacer {
+  public:
+    explicit Replacer(HWND control) {
+        replaced_.Replace<Replacer, &Replacer::Message>(control, this);
+    }
+    int lastMessages = 0;
+
+  private:
+    platform::MessageAnswer Message(UINT msg, WPARAM, LPARAM) {
+        if (msg == WM_APP) return 42;
+        if (msg != WM_NCDESTROY) return std::nullopt;
+        ++lastMessages;
+        return 0;
+    }
+    platform::ReplacedProc replaced_;
+};
+} // namespace
+
+// What the handler answers stays with it, what it leaves reaches the
+// control's own procedure; the last message reaches both, once, and the
+// control has its own procedure back by then, whatever the handler answered.
+TEST(ReplacedProc, TheLastMessageReachesTheControlsOwnProcedureOnce) {
+    ASSERT_TRUE(platform::RegisterWindowClass("KlingwerkTestOwnProc", &OwnProc));
+    const HWND control = CreateWindowExA(0, "KlingwerkTestOwnProc", "", WS_POPUP, 0, 0, 10, 10,
+                                         nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(control);
+    Replacer owner(control);
+    g_own = OwnProcLog{};
+    EXPECT_EQ(SendMessageA(control, WM_APP, 0, 0), 42);
+    EXPECT_EQ(g_own.messages, 0);
+    SendMessageA(control, WM_APP + 1, 0, 0);
+    EXPECT_EQ(g_own.messages, 1);
+    DestroyWindow(control);
+    EXPECT_EQ(owner.lastMessages, 1);
+    EXPECT_EQ(g_own.lastMessages, 1);
+    EXPECT_TRUE(g_own.ownProcBackAtLast);
+}
+
+namespace {
+// A window of a class of our own, reaching its object through ObjectProc.
+class ObjectWindow {
+  public:
+    ObjectWindow() {
+        platform::RegisterWindowClass("KlingwerkTestObjectWindow",
+                                      &platform::ObjectProc<ObjectWindow, &ObjectWindow::Message>);
+        wnd_.reset(CreateWindowExA(0, "KlingwerkTestObjectWindow", "", WS_OVERLAPPEDWINDOW, 0, 0,
+                                   100, 100, nullptr, nullptr, nullptr, this));
+    }
+    HWND Hwnd() const { return wnd_.get(); }
+    std::vector<UINT> seen; // the messages that reached the object, in order
+    void Destroy() { wnd_.reset(); }
+    platform::MessageAnswer Message(UINT msg, WPARAM, LPARAM) {
+        seen.push_back(msg);
+        if (msg == WM_APP) return reinterpret_cast<LRESULT>(this);
+        return std::nullopt;
+    }
+
+  private:
+    platform::WindowHandle wnd_;
+};
+} // namespace
+
+// The object gets its window's messages from WM_NCCREATE to WM_NCDESTROY,
+// none before (they get the default answer), and the last one once.
+TEST(ObjectProc, TheObjectGetsItsWindowsMessagesFromFirstToLast) {
+    ObjectWindow window;
+    ASSERT_TRUE(window.Hwnd());
+    // A message before WM_NCCREATE (Windows sends WM_GETMINMAXINFO to an
+    // overlapped window first) finds no object yet: a window whose data is
+    // still empty stands for it.
+    const ListHost empty(0);
+    EXPECT_EQ(
+        (platform::ObjectProc<ObjectWindow, &ObjectWindow::Message>(empty.List(), WM_APP, 0, 0)),
+        0);
+    ASSERT_FALSE(window.seen.empty());
+    EXPECT_EQ(window.seen.front(), static_cast<UINT>(WM_NCCREATE));
+    EXPECT_EQ(SendMessageA(window.Hwnd(), WM_APP, 0, 0), reinterpret_cast<LRESULT>(&window));
+    window.Destroy();
+    EXPECT_EQ(window.seen.back(), static_cast<UINT>(WM_NCDESTROY));
+    EXPECT_EQ(std::count(window.seen.begin(), window.seen.end(), WM_NCDESTROY), 1);
 }
 
 // Rows in and out: the order, texts in the code page, empty and long rows,

@@ -5,6 +5,7 @@
 #include "indexer/Finds.h"
 #include "indexer/Sources.h"
 #include "indexer/frmIndex.h"
+#include "platform/Text.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -472,10 +473,7 @@ TEST_F(IndexWindow, AFolderMountedBackOntoItsSourceGivesEachFileOnce) {
 namespace {
 // Makes the folders of a path of any length (the wide calls with "\\?\").
 bool MakeLongFolders(const std::string& path) {
-    std::wstring w(path.size(), L'\0');
-    w.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, path.data(),
-                                                     static_cast<int>(path.size()), w.data(),
-                                                     static_cast<int>(w.size()))));
+    const std::wstring w = platform::Wide(path);
     for (size_t i = 3; i <= w.size(); ++i)
         if (i == w.size() || w[i] == L'\\')
             CreateDirectoryW((L"\\\\?\\" + w.substr(0, i)).c_str(), nullptr);

@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "dialogs/frmListe.h"
+#include "platform/Text.h"
 #include "res/resource.h"
 
 #include <winspool.h>
@@ -94,9 +95,7 @@ std::string UnixPath(const std::string& dosPath) {
     auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (!fn) return {};
-    std::wstring w(dosPath.size() + 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, dosPath.c_str(), -1, w.data(), static_cast<int>(w.size()));
-    char* u = fn(w.c_str());
+    char* u = fn(platform::Wide(dosPath).c_str());
     if (!u) return {};
     std::string s(u);
     HeapFree(GetProcessHeap(), 0, u);

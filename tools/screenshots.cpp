@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/Text.h"
 #include "res/resource.h"
 
 #include <cstdio>
@@ -37,19 +38,11 @@ HANDLE gProcess = nullptr;
     std::exit(1);
 }
 
+using platform::Utf8;
+
 void Say(const std::string& what) {
     std::printf("   %s\n", what.c_str());
     std::fflush(stdout);
-}
-
-std::string Utf8(const std::wstring& w) {
-    if (w.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                        nullptr);
-    return s;
 }
 
 // Polls until the state is reached; fails with the description otherwise.

@@ -49,8 +49,8 @@ class DateTest {
   private:
     bool IsAway(const std::string& source) const {
         if (source.empty()) return false;
-        for (const std::string& w : away_)
-            if (w.size() == source.size() && cases_.StartsWith(source, w)) return true;
+        for (const std::string& away : away_)
+            if (away.size() == source.size() && cases_.StartsWith(source, away)) return true;
         return false;
     }
     Outcome PassOver() {

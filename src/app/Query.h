@@ -1,7 +1,7 @@
 // The query of the index without its window: reading and matching the index
 // for a search, the count captions, the name test and the date limit.
 #pragma once
-#include "platform/Platform.h"
+#include "platform/Text.h"
 
 #include <array>
 #include <deque>

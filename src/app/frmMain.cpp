@@ -2,6 +2,7 @@
 
 #include "res/resource.h"
 #include "app/Query.h"
+#include "platform/Text.h"
 #include "storage/IndexFile.h"
 
 #include <cstring>
@@ -35,7 +36,7 @@ INT_PTR frmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lp) == Item(IDC_MAIN_CHKDATUM)) {
-            SetBkColor(reinterpret_cast<HDC>(wp), RGB(192, 192, 192));
+            SetBkColor(reinterpret_cast<HDC>(wp), platform::kFormGrey);
             return reinterpret_cast<INT_PTR>(brsGrey.get());
         }
         if (reinterpret_cast<HWND>(lp) == Item(IDC_MAIN_LBLMONATE)) {
@@ -103,7 +104,7 @@ void frmMain::Form_Load() {
     fntSearchText = platform::MakeFont(Hwnd(), "MS Sans Serif", 975, false);
     SendMessageA(Item(IDC_MAIN_TXTSUCHBEGRIFF), WM_SETFONT,
                  reinterpret_cast<WPARAM>(fntSearchText.get()), TRUE);
-    brsGrey.reset(CreateSolidBrush(RGB(192, 192, 192)));
+    brsGrey.reset(CreateSolidBrush(platform::kFormGrey));
 
     SizeToText(Item(IDC_MAIN_LBLMONATE));
     SetItemText(IDC_MAIN_TXTMONATE, "1");
@@ -118,7 +119,8 @@ void frmMain::Form_Load() {
     CountMP3s();
 
     // 2. The hidden picture box that receives the icon's messages.
-    platform::RegisterWindowClass(kSymbolClass, &frmMain::picSymbol_Proc);
+    platform::RegisterWindowClass(kSymbolClass,
+                                  &platform::ObjectProc<frmMain, &frmMain::picSymbol_Message>);
     picSymbol = CreateWindowExA(0, kSymbolClass, "", WS_CHILD, 0, 0, 0, 0, Hwnd(),
                                 reinterpret_cast<HMENU>(IDC_MAIN_PICSYMBOL), inst, this);
 
@@ -154,19 +156,11 @@ void frmMain::EndProgram() {
     platform::EndProgram();
 }
 
-LRESULT CALLBACK frmMain::picSymbol_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<frmMain*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (msg == WM_NCDESTROY) SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+platform::MessageAnswer frmMain::picSymbol_Message(UINT msg, WPARAM, LPARAM lp) {
     // The box is never visible, so every mouse move it gets is the icon's.
-    if (msg == kSymbolMessage && self) {
-        self->picSymbol_MouseMove(GET_X_LPARAM(lp));
-        return 0;
-    }
-    return DefWindowProcA(h, msg, wp, lp);
+    if (msg != kSymbolMessage) return std::nullopt;
+    picSymbol_MouseMove(GET_X_LPARAM(lp));
+    return 0;
 }
 
 void frmMain::picSymbol_MouseMove(int x) {

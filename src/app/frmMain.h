@@ -42,7 +42,8 @@ class frmMain : public platform::DialogWindow<frmMain> {
     // Closing the main window in any way ends the program.
     void Form_Close() override { Form_Unload(); }
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-    static LRESULT CALLBACK picSymbol_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    // The messages of the hidden box that gets the icon's clicks.
+    platform::MessageAnswer picSymbol_Message(UINT msg, WPARAM wp, LPARAM lp);
 
     // Application shell and tray icon
     void Form_Unload();
@@ -90,13 +91,13 @@ class frmMain : public platform::DialogWindow<frmMain> {
   private:
     void InitActions();
     void cmdHinzufügen_Click();
-    static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    platform::MessageAnswer lstSuchergebnisse_Message(UINT msg, WPARAM wp, LPARAM lp);
     platform::ReplacedProc lstSuchergebnisse_Subclass; // the list's own procedure
     void lstSuchergebnisse_MouseDown(DWORD button, POINT pt);
     void lstSuchergebnisse_MouseMove(POINT pt);
     // The end of a press: a held press that did not become a drag is given
     // to the list now.
-    void lstSuchergebnisse_MouseUp(HWND list, DWORD button);
+    void lstSuchergebnisse_MouseUp(DWORD button);
     bool lstSuchergebnisse_OnSelectedRow(POINT pt) const;
     void lstSuchergebnisse_StartDrag();
     std::vector<std::string> lstSuchergebnisse_TakeSelected();

@@ -3,6 +3,7 @@
 
 #include "app/Query.h"
 #include "platform/ListBox.h"
+#include "platform/Text.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/Settings.h"
@@ -162,8 +163,8 @@ DWORD ButtonOf(UINT msg) {
 // The list's procedure is replaced the classic way (see ReplacedProc): a
 // search adds every row through it.
 void frmMain::InitActions() {
-    lstSuchergebnisse_Subclass.Replace(Item(IDC_MAIN_LSTSUCHERGEBNISSE),
-                                       &frmMain::lstSuchergebnisse_Proc, this);
+    lstSuchergebnisse_Subclass.Replace<frmMain, &frmMain::lstSuchergebnisse_Message>(
+        Item(IDC_MAIN_LSTSUCHERGEBNISSE), this);
 }
 
 void frmMain::cmdHinzufügen_Click() {
@@ -221,9 +222,7 @@ IDataObject* frmMain::lstSuchergebnisse_DragData() {
     });
 }
 
-LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    auto* self = platform::ReplacedProc::Data<frmMain>(h);
-    const platform::ReplacedProc& alt = self->lstSuchergebnisse_Subclass;
+platform::MessageAnswer frmMain::lstSuchergebnisse_Message(UINT msg, WPARAM wp, LPARAM lp) {
     const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     switch (msg) {
     case WM_LBUTTONDOWN:
@@ -234,42 +233,38 @@ LRESULT CALLBACK frmMain::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LP
     case WM_MBUTTONDBLCLK: {
         // A left press on a selected row waits: the list would toggle the row
         // off, and a drag that starts from it would leave it behind.
-        if (ButtonOf(msg) == MK_LBUTTON && self->lstSuchergebnisse_OnSelectedRow(pt)) {
-            self->msgHeldPress = MSG{h, msg, wp, lp, 0, {}};
-            self->bolPressHeld = true;
-            SetFocus(h);
-            self->lstSuchergebnisse_MouseDown(MK_LBUTTON, pt);
+        if (ButtonOf(msg) == MK_LBUTTON && lstSuchergebnisse_OnSelectedRow(pt)) {
+            msgHeldPress = MSG{Item(IDC_MAIN_LSTSUCHERGEBNISSE), msg, wp, lp, 0, {}};
+            bolPressHeld = true;
+            SetFocus(msgHeldPress.hwnd);
+            lstSuchergebnisse_MouseDown(MK_LBUTTON, pt);
             return 0;
         }
         // The list acts on the press first (a click toggles its row once);
         // the drag starts only when the mouse then moves.
-        const LRESULT r = alt.CallOld(h, msg, wp, lp);
-        self->lstSuchergebnisse_MouseDown(ButtonOf(msg), pt);
+        const LRESULT r = lstSuchergebnisse_Subclass.CallOld(msg, wp, lp);
+        lstSuchergebnisse_MouseDown(ButtonOf(msg), pt);
         return r;
     }
     case WM_MOUSEMOVE:
-        if (self->lngDragButton) {
-            self->lstSuchergebnisse_MouseMove(pt);
+        if (lngDragButton) {
+            lstSuchergebnisse_MouseMove(pt);
             return 0;
         }
-        break;
+        return std::nullopt;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-        self->lstSuchergebnisse_MouseUp(h, ButtonOf(msg));
-        break;
+        lstSuchergebnisse_MouseUp(ButtonOf(msg));
+        return std::nullopt;
     case WM_CAPTURECHANGED:
-        self->lngDragButton = 0;
-        self->bolDragCapture = false;
-        self->bolPressHeld = false;
-        break;
-    case WM_NCDESTROY:
-        self->lstSuchergebnisse_Subclass.Release();
-        break;
+        lngDragButton = 0;
+        bolDragCapture = false;
+        bolPressHeld = false;
+        return std::nullopt;
     default:
-        break;
+        return std::nullopt;
     }
-    return alt.CallOld(h, msg, wp, lp);
 }
 
 void frmMain::lstSuchergebnisse_MouseDown(DWORD button, POINT pt) {
@@ -284,7 +279,7 @@ void frmMain::lstSuchergebnisse_MouseDown(DWORD button, POINT pt) {
     }
 }
 
-void frmMain::lstSuchergebnisse_MouseUp(HWND list, DWORD button) {
+void frmMain::lstSuchergebnisse_MouseUp(DWORD button) {
     if (button != lngDragButton) return;
     const bool held = bolPressHeld;
     bolPressHeld = false;
@@ -295,7 +290,7 @@ void frmMain::lstSuchergebnisse_MouseUp(HWND list, DWORD button) {
     }
     // No drag came of the held press: the list gets its click now.
     if (held)
-        lstSuchergebnisse_Subclass.CallOld(list, msgHeldPress.message, msgHeldPress.wParam,
+        lstSuchergebnisse_Subclass.CallOld(msgHeldPress.message, msgHeldPress.wParam,
                                            msgHeldPress.lParam);
 }
 

@@ -26,22 +26,22 @@ HFONT MakePrinterFont(HDC dc) {
 // a line was not taken.
 bool PrintPages(HDC dc, HGDIOBJ font, const std::vector<std::string>& lines) {
     // A quarter inch of margin keeps the text off the edge of the printable area.
-    const int randX = GetDeviceCaps(dc, LOGPIXELSX) / 4;
-    const int randY = GetDeviceCaps(dc, LOGPIXELSY) / 4;
-    const int pageHeight = GetDeviceCaps(dc, VERTRES) - randY;
+    const int marginX = GetDeviceCaps(dc, LOGPIXELSX) / 4;
+    const int marginY = GetDeviceCaps(dc, LOGPIXELSY) / 4;
+    const int pageHeight = GetDeviceCaps(dc, VERTRES) - marginY;
     if (StartPage(dc) <= 0) return false;
     const platform::SelectedObject printFont(dc, font);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     const int lineHeight = tm.tmHeight + tm.tmExternalLeading;
-    int y = randY;
-    for (const std::string& z : lines) {
-        if (y + lineHeight > pageHeight && y > randY) {
+    int y = marginY;
+    for (const std::string& line : lines) {
+        if (y + lineHeight > pageHeight && y > marginY) {
             if (EndPage(dc) <= 0 || StartPage(dc) <= 0) return false;
             SelectObject(dc, font); // a new page may start with default objects
-            y = randY;
+            y = marginY;
         }
-        if (!TextOutA(dc, randX, y, z.c_str(), static_cast<int>(z.size()))) return false;
+        if (!TextOutA(dc, marginX, y, line.c_str(), static_cast<int>(line.size()))) return false;
         y += lineHeight;
     }
     return EndPage(dc) > 0;

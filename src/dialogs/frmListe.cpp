@@ -3,6 +3,7 @@
 #include "dialogs/Printout.h"
 #include "dialogs/clsCommonDialogs.h"
 #include "platform/ListBox.h"
+#include "platform/Text.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/WholeFile.h"

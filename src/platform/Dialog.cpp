@@ -153,9 +153,17 @@ void SetButtonPicture(HWND button, HICON icon) {
     SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-void ReplacedProc::Replace(HWND control, WNDPROC proc, void* data) {
+void AttachObject(HWND wnd, WindowSlot slot, void* object) {
+    SetWindowLongPtrA(wnd, static_cast<int>(slot), reinterpret_cast<LONG_PTR>(object));
+}
+
+void DetachObject(HWND wnd, WindowSlot slot) {
+    SetWindowLongPtrA(wnd, static_cast<int>(slot), 0);
+}
+
+void ReplacedProc::Install(HWND control, WNDPROC proc, void* data) {
     Release();
-    SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
+    AttachObject(control, WindowSlot::Window, data);
     old_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
     control_ = control;
@@ -165,9 +173,25 @@ void ReplacedProc::Release() {
     if (!control_) return;
     if (IsWindow(control_)) {
         SetWindowLongPtrA(control_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old_));
-        SetWindowLongPtrA(control_, GWLP_USERDATA, 0);
+        DetachObject(control_, WindowSlot::Window);
     }
     control_ = nullptr;
+}
+
+// The tail of every replaced procedure, written once: what the handler leaves
+// goes to the control's own procedure, and the last message also gives the
+// control its own procedure back.
+LRESULT CALLBACK ReplacedProc::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    auto* self = ObjectOf<ReplacedProc>(h, WindowSlot::Window);
+    // Kept before the handler runs: it may let window events run, in which
+    // the owner can let go of this object.
+    const WNDPROC old = self->old_;
+    const MessageAnswer answer = self->handler_(self->owner_, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        self->Release();
+        return CallWindowProcA(old, h, msg, wp, lp);
+    }
+    return answer ? *answer : CallWindowProcA(old, h, msg, wp, lp);
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "Platform.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,47 @@ IconHandle LoadPicture(HWND wnd, int iconId);
 // must live as long as the button shows it.
 void SetButtonPicture(HWND button, HICON icon);
 
+// ---- From a window to its object ------------------------------------------
+// The one way from a window handle to the object that answers its messages:
+// the object's address in the window's own data, from the window's first
+// message (or the replacement of its procedure) to its last. A dialog keeps
+// it where the dialog manager leaves room for it, any other window in its
+// user data.
+enum class WindowSlot : int { Dialog = DWLP_USER, Window = GWLP_USERDATA };
+void AttachObject(HWND wnd, WindowSlot slot, void* object);
+void DetachObject(HWND wnd, WindowSlot slot);
+template <typename T> T* ObjectOf(HWND wnd, WindowSlot slot) {
+    return static_cast<T*>(reinterpret_cast<void*>(GetWindowLongPtrA(wnd, static_cast<int>(slot))));
+}
+
+// What a handler of a window's messages answers: the message's result, or
+// none to leave it to the window's default procedure (for a replaced
+// procedure, the control's own).
+using MessageAnswer = std::optional<LRESULT>;
+
+// The procedure of a window class of our own, for windows created with their
+// object as the creation parameter: Handler, a member of T, gets each message
+// from WM_NCCREATE on. The last one, WM_NCDESTROY, always reaches the default
+// procedure too, and drops the object. An exception ends the program
+// (noexcept) instead of unwinding through the system's code.
+template <typename T, MessageAnswer (T::*Handler)(UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK ObjectProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg == WM_NCCREATE)
+        AttachObject(h, WindowSlot::Window, reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+    T* self = ObjectOf<T>(h, WindowSlot::Window);
+    // Messages before WM_NCCREATE come without an object.
+    const MessageAnswer answer = self ? (self->*Handler)(msg, wp, lp) : std::nullopt;
+    if (msg == WM_NCDESTROY) {
+        DetachObject(h, WindowSlot::Window);
+        return DefWindowProcA(h, msg, wp, lp);
+    }
+    return answer ? *answer : DefWindowProcA(h, msg, wp, lp);
+}
+
+// The light grey the classic forms are painted in (the synchronizer's
+// background, the main window's date box).
+constexpr COLORREF kFormGrey = RGB(192, 192, 192);
+
 // How a form with long work tells it, the same in every such form: while a
 // run is under way its start button says "Abbrechen" and its status label
 // what is done; idle, both say what they say at rest.
@@ -65,7 +107,7 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
         // Only a form not made by MakeForm gets here with its window: the
         // form's part is gone, so the window is detached before it goes.
         UnregisterDialog(hwnd_);
-        SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
+        DetachObject(hwnd_, WindowSlot::Dialog);
         DestroyWindow(hwnd_);
     }
 
@@ -143,19 +185,17 @@ template <typename T> class DialogWindow : public std::enable_shared_from_this<T
     // An exception here ends the program (noexcept) instead of unwinding
     // through the system's code.
     static INT_PTR CALLBACK DlgProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-        DialogWindow* self = nullptr;
         if (msg == WM_INITDIALOG) {
-            self = reinterpret_cast<DialogWindow*>(lp);
-            SetWindowLongPtrA(h, DWLP_USER, lp);
-            self->hwnd_ = h;
-        } else {
-            self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrA(h, DWLP_USER));
+            AttachObject(h, WindowSlot::Dialog, reinterpret_cast<DialogWindow*>(lp));
+            reinterpret_cast<DialogWindow*>(lp)->hwnd_ = h;
         }
+        // Messages before WM_INITDIALOG come without an object.
+        DialogWindow* self = ObjectOf<DialogWindow>(h, WindowSlot::Dialog);
         if (!self) return FALSE;
         const INT_PTR r = self->Dispatch(msg, wp, lp);
         if (msg == WM_NCDESTROY) {
             UnregisterDialog(h);
-            SetWindowLongPtrA(h, DWLP_USER, 0);
+            DetachObject(h, WindowSlot::Dialog);
             self->hwnd_ = nullptr;
         }
         return r;
@@ -178,11 +218,10 @@ template <typename T, typename... Args> std::shared_ptr<T> MakeForm(Args&&... ar
 
 // A control's window procedure replaced by one of ours, the classic way:
 // comctl32's SetWindowSubclass looks its data up as a window property on
-// every message, which under Wine is a trip to the server each time. Ours
-// finds its data with Data() and passes on what it leaves with CallOld(). The
-// control gets its own procedure back when this owner goes, or earlier by
-// Release() (ours calls it at WM_NCDESTROY); nothing else may replace the
-// procedure over ours.
+// every message, which under Wine is a trip to the server each time. The
+// control gets its own procedure back when this owner goes, at its last
+// message (WM_NCDESTROY), or earlier by Release(); nothing else may replace
+// the procedure over ours.
 class ReplacedProc {
   public:
     ReplacedProc() = default;
@@ -190,7 +229,27 @@ class ReplacedProc {
     ReplacedProc(const ReplacedProc&) = delete;
     ReplacedProc& operator=(const ReplacedProc&) = delete;
 
-    void Replace(HWND control, WNDPROC proc, void* data);
+    // Handler, a member of owner's class, gets each message first; what it
+    // leaves goes on to the control's own procedure, and so does WM_NCDESTROY
+    // always, after which the control has its own procedure back. The owner
+    // outlives the messages its handler gets (it holds this object).
+    template <typename T, MessageAnswer (T::*Handler)(UINT, WPARAM, LPARAM)>
+    void Replace(HWND control, T* owner) {
+        owner_ = owner;
+        handler_ = [](void* o, UINT msg, WPARAM wp, LPARAM lp) {
+            return (static_cast<T*>(o)->*Handler)(msg, wp, lp);
+        };
+        Install(control, &ReplacedProc::Proc, this);
+    }
+    // The control's own procedure, for a handler that lets it act first.
+    LRESULT CallOld(UINT msg, WPARAM wp, LPARAM lp) const {
+        return CallWindowProcA(old_, control_, msg, wp, lp);
+    }
+
+    // The older form, until the index builder takes the one above: proc gets
+    // every message, finds its data with Data(), passes on what it leaves
+    // with CallOld() and calls Release() at WM_NCDESTROY.
+    void Replace(HWND control, WNDPROC proc, void* data) { Install(control, proc, data); }
     void Release();
     // The control's own procedure (still known after Release).
     LRESULT CallOld(HWND h, UINT msg, WPARAM wp, LPARAM lp) const {
@@ -198,12 +257,18 @@ class ReplacedProc {
     }
     // The data given to Replace, or nullptr once released.
     template <typename D> static D* Data(HWND control) {
-        return reinterpret_cast<D*>(GetWindowLongPtrA(control, GWLP_USERDATA));
+        return ObjectOf<D>(control, WindowSlot::Window);
     }
 
   private:
+    using Handler = MessageAnswer (*)(void* owner, UINT msg, WPARAM wp, LPARAM lp);
+    void Install(HWND control, WNDPROC proc, void* data);
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+
     HWND control_ = nullptr;
     WNDPROC old_ = nullptr;
+    void* owner_ = nullptr;
+    Handler handler_ = nullptr;
 };
 
 } // namespace platform

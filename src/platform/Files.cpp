@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "Text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -13,31 +15,6 @@ ListingRefusal& Refusal() {
     return refusal;
 }
 
-// Exactly the text in the system code page, or none.
-std::optional<std::string> ExactText(const wchar_t* w) {
-    const int wlen = static_cast<int>(std::wcslen(w));
-    if (wlen == 0) return std::nullopt;
-    // Most names are plain ASCII, which every code page holds as it is: no
-    // conversion calls for each entry of a walk then.
-    std::string ascii;
-    ascii.reserve(static_cast<size_t>(wlen));
-    for (const wchar_t* p = w; *p && *p < 0x80; ++p)
-        ascii += static_cast<char>(*p);
-    if (ascii.size() == static_cast<size_t>(wlen)) return ascii;
-    std::string out(static_cast<size_t>(wlen) * 2, '\0');
-    BOOL usedDefault = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, wlen, out.data(),
-                                      static_cast<int>(out.size()), nullptr, &usedDefault);
-    if (n <= 0 || usedDefault) return std::nullopt;
-    out.resize(static_cast<size_t>(n));
-    // Back again: only a text that comes back the same names this entry.
-    std::vector<wchar_t> back(static_cast<size_t>(wlen) + 1);
-    const int m = MultiByteToWideChar(CP_ACP, 0, out.data(), n, back.data(), wlen + 1);
-    if (m != wlen || std::wmemcmp(back.data(), w, static_cast<size_t>(wlen)) != 0)
-        return std::nullopt;
-    return out;
-}
-
 // A name Windows takes as it stands: no separator, wildcard, device colon,
 // quote, redirection or control character, and no trailing blank or dot
 // (which a path loses at its end).
@@ -49,36 +26,14 @@ bool TakenAsItStands(const std::string& name) {
     return name.back() != ' ' && name.back() != '.';
 }
 
-std::optional<std::string> UsableAsIs(const wchar_t* w) {
-    auto text = ExactText(w);
+std::optional<std::string> UsableAsIs(const wchar_t* name) {
+    if (!*name) return std::nullopt;
+    auto text = ExactNarrow(name);
     if (text && TakenAsItStands(*text)) return text;
     return std::nullopt;
 }
 
 } // namespace
-
-std::string ShownText(const std::wstring& text) {
-    const int wlen = static_cast<int>(text.size());
-    std::string out(static_cast<size_t>(wlen) * 2 + 1, '\0');
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), wlen, out.data(),
-                                      static_cast<int>(out.size()), "?", nullptr);
-    out.resize(static_cast<size_t>(n > 0 ? n : 0));
-    return out;
-}
-
-std::optional<std::string> ExactNarrow(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    return ExactText(text.c_str());
-}
-
-std::wstring Wide(const std::string& text) {
-    const int n =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
 
 std::wstring LongPath(const std::wstring& path) {
     NoDiskPrompts noPrompts;
@@ -128,12 +83,10 @@ FolderListing::FolderListing(const std::string& folder) {
         failed_ = true;
         return;
     }
-    const int n = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, nullptr, 0);
-    std::vector<wchar_t> wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide.data(), n);
+    const std::wstring wide = Wide(folder);
     NoDiskPrompts noPrompts;
     // A folder opens only with backup semantics; a link is followed.
-    folder_.reset(CreateFileW(wide.data(), FILE_LIST_DIRECTORY,
+    folder_.reset(CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder_) {

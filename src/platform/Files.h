@@ -3,6 +3,9 @@
 // its names, file times as numbers, and no "insert a disk" boxes.
 #pragma once
 #include "Handles.h"
+// The conversions moved to Text.h; files that still take them from here keep
+// working until each includes Text.h itself.
+#include "Text.h"
 
 #include <functional>
 #include <memory>
@@ -40,13 +43,6 @@ inline ULONGLONG FileTimeValue(const FILETIME& t) {
 // names no file or, worse, another one. "." and ".." are kept as they are.
 std::optional<std::string> UsableName(const wchar_t* longName, const wchar_t* shortName);
 
-// The text as the code page can show it, "?" for every character it cannot
-// hold: to tell the user of a name, never to use as a path.
-std::string ShownText(const std::wstring& text);
-// The text in the system code page, or none when it cannot hold it exactly.
-std::optional<std::string> ExactNarrow(const std::wstring& text);
-// The text as the system code page reads it into UTF-16.
-std::wstring Wide(const std::string& text);
 // The path with every short (8.3) name replaced by the long one, as
 // GetLongPathNameW gives it; the empty text when the path cannot be resolved.
 std::wstring LongPath(const std::wstring& path);

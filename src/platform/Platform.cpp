@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "Text.h"
+
 #include <algorithm>
 #include <cwchar>
 #include <vector>
@@ -127,12 +129,8 @@ namespace {
 std::string NarrowList(const wchar_t* list) {
     std::string out;
     if (!list) return out;
-    for (const wchar_t* p = list; *p; p += std::wcslen(p) + 1) {
-        const int n = WideCharToMultiByte(CP_ACP, 0, p, -1, nullptr, 0, nullptr, nullptr);
-        std::string one(static_cast<size_t>(n > 0 ? n : 1), '\0');
-        if (n > 0) WideCharToMultiByte(CP_ACP, 0, p, -1, one.data(), n, nullptr, nullptr);
-        out += one; // with its NUL
-    }
+    for (const wchar_t* p = list; *p; p += std::wcslen(p) + 1)
+        out += ShownText(p) + '\0';
     return out + '\0';
 }
 } // namespace
@@ -258,35 +256,6 @@ int RunMessageLoop() {
     while (GetMessageA(&msg, nullptr, 0, 0) > 0)
         DispatchOne(msg);
     return static_cast<int>(msg.wParam);
-}
-
-CaseTable::CaseTable() {
-    for (int i = 0; i < 256; ++i) {
-        upper_[i] = lower_[i] = static_cast<char>(i);
-    }
-    CharUpperBuffA(upper_ + 1, 255);
-    CharLowerBuffA(lower_ + 1, 255);
-}
-
-std::string CaseTable::Upper(std::string_view s) const {
-    std::string r(s);
-    for (char& c : r)
-        c = Upper(c);
-    return r;
-}
-
-bool CaseTable::StartsWith(std::string_view text, std::string_view prefix) const {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (Upper(text[i]) != Upper(prefix[i])) return false;
-    return true;
-}
-
-std::string CaseTable::Lower(std::string_view s) const {
-    std::string r(s);
-    for (char& c : r)
-        c = Lower(c);
-    return r;
 }
 
 Network& Net() {

@@ -3,6 +3,9 @@
 // the message pump that long work runs at its fixed points.
 #pragma once
 #include "modDeclares.h"
+// The case rules moved to Text.h; files that still take them from here keep
+// working until each includes Text.h itself.
+#include "Text.h"
 
 #include <functional>
 #include <string>
@@ -69,24 +72,6 @@ int FileOperation(SHFILEOPSTRUCTA& op);
 using FileOperationWatcherW = std::function<void(const SHFILEOPSTRUCTW&)>;
 void SetFileOperationWatcherW(FileOperationWatcherW watcher);
 int FileOperation(SHFILEOPSTRUCTW& op);
-
-// ---- Text ----------------------------------------------------------------
-// Upper- and lower-casing by the system locale's rules, one character at a
-// time (the system code page has one byte per character).
-class CaseTable {
-  public:
-    CaseTable();
-    char Upper(char c) const { return upper_[static_cast<unsigned char>(c)]; }
-    char Lower(char c) const { return lower_[static_cast<unsigned char>(c)]; }
-    std::string Upper(std::string_view s) const;
-    std::string Lower(std::string_view s) const;
-    // Whether text begins with prefix, compared without regard to case.
-    bool StartsWith(std::string_view text, std::string_view prefix) const;
-
-  private:
-    char upper_[256];
-    char lower_[256];
-};
 
 // ---- Network (mpr) --------------------------------------------------------
 // The four WNet calls of the share enumeration. Tests script a network here.

@@ -1,6 +1,8 @@
 #include "clsSuche.h"
 
 #include "platform/Files.h"
+#include "platform/Platform.h"
+#include "platform/Text.h"
 #include "search/Wildcard.h"
 
 void clsSuche::Wire(Events handlers) {

@@ -2,6 +2,7 @@
 
 #include "platform/Handles.h"
 #include "platform/Platform.h"
+#include "platform/Text.h"
 #include "storage/WholeFile.h"
 
 #include <map>
@@ -75,23 +76,11 @@ std::string TextInCodePage(std::string bytes) {
             wide += static_cast<wchar_t>(lo | (hi << 8));
         }
     } else if (starts("\xEF\xBB\xBF")) {
-        const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3,
-                                          static_cast<int>(bytes.size() - 3), nullptr, 0);
-        wide.assign(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-        if (n > 0)
-            MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, static_cast<int>(bytes.size() - 3),
-                                wide.data(), n);
+        wide = platform::WideFromUtf8(std::string_view(bytes).substr(3));
     } else {
         return bytes;
     }
-    if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n,
-                            nullptr, nullptr);
-    return text;
+    return platform::NarrowAsSystem(wide);
 }
 
 // The whole file; false when it exists but cannot be read (a missing file
