@@ -33,7 +33,7 @@ class SyncRun : public ::testing::Test {
     std::string RunOnce() {
         SyncRoots w = clsSyncRun::Roots(ref.Path(), dest.Path());
         EXPECT_EQ(w.refusal, nullptr);
-        clsSyncRun run(std::move(w), nullptr);
+        clsSyncRun run(std::move(w));
         std::vector<SyncCounters> reported;
         run.Wire(
             {nullptr, [&](const SyncCounters& z) { reported.push_back(z); }, nullptr, nullptr});
@@ -132,7 +132,7 @@ TEST_F(SyncRun, ACancelInsideACopyCountsThatCopyFromZero) {
         EmptyFolder(dest.Path());
         for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"})
             WriteFile(ref / name, "a");
-        clsSyncRun run(clsSyncRun::Roots(ref.Path(), dest.Path()), nullptr);
+        clsSyncRun run(clsSyncRun::Roots(ref.Path(), dest.Path()));
         std::vector<SyncCounters> reported;
         run.Wire(
             {nullptr, [&](const SyncCounters& z) { reported.push_back(z); }, nullptr, nullptr});

@@ -35,6 +35,8 @@ class SyncSafety : public SyncTest {
         for (int i = 0; i < 40; ++i)
             WriteFile(dest / ("alt" + std::to_string(i) + ".mp3"), "alt");
         WriteFile(dest / "Alt\\x.mp3", "x");
+        // Most of the target stays: the run asks nothing before it deletes.
+        KeepFiles(reference, dest.Path(), 45);
         if (blocked) {
             WriteFile(reference + "\\Block\\b.mp3", "b");
             held.reset(CreateFileA((reference + "\\Block\\b.mp3").c_str(), GENERIC_READ, 0, nullptr,
