@@ -99,6 +99,8 @@ TEST_F(Synchronizer, ChecksRefuseTheRunBeforeAnythingIsWritten) {
     const std::string kTarget = "Das angegebende Zielverzeichnis exisitiert nicht";
     const std::string kSame = "Die beiden Verzeichnisnamen dürfen nicht gleich sein";
     const std::string kInner = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
+    const std::string kPrefix = "Verzeichnisnamen der Form \\\\?\\ werden nicht unterstützt; "
+                                "bitte den Namen ohne \\\\?\\ angeben";
     struct Case {
         std::string reference, target, message;
     } cases[] = {
@@ -114,6 +116,10 @@ TEST_F(Synchronizer, ChecksRefuseTheRunBeforeAnythingIsWritten) {
         {ref / "Kopie", ref.Path(), kInner},
         {ref.Path() + "\\", ref / "KOPIE\\", kInner},
         {ref.Path(), ref.Path().substr(0, 2), kInner}, // the whole drive holds it
+        // The shell's copy does not take this form: refused before anything.
+        {"\\\\?\\" + ref.Path(), dest.Path(), kPrefix},
+        {ref.Path(), "\\\\?\\" + dest.Path(), kPrefix},
+        {"//?/" + ref.Path(), dest.Path(), kPrefix},
     };
     const V targetBefore = Tree(dest.Path()), refBefore = Tree(ref.Path());
     for (const auto& c : cases) {

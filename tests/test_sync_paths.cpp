@@ -24,6 +24,21 @@ TEST(SyncPaths, RootOfARun) {
         EXPECT_EQ(RunRoot(c.box), c.root) << c.box;
 }
 
+TEST(SyncPaths, ABareDriveMeansThatDrivesRootWhereverItsCurrentFolderIs) {
+    // S: is a folder of the build tree made a drive for these tests; its
+    // current folder is set below its root.
+    const std::string below = "S:\\kwcwd" + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(below.c_str(), nullptr)) << "drive S: missing?";
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(below.c_str()));
+    const std::string upper = CanonicalRoot("S:"), lower = CanonicalRoot("s:");
+    SetCurrentDirectoryA(before);
+    RemoveDirectoryA(below.c_str());
+    EXPECT_EQ(upper, "S:\\");
+    EXPECT_EQ(lower, "s:\\");
+}
+
 TEST(SyncPaths, RelativePathAndCounterpart) {
     struct Case {
         const char* root;

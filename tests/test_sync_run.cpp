@@ -14,10 +14,21 @@ struct File {
     long long alter; // seconds before now
 };
 
+// The times count from one moment for both trees: equal ages give equal
+// times, to the last digit.
+FILETIME Base() {
+    static const FILETIME base = [] {
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        return now;
+    }();
+    return base;
+}
+
 void Create(const TempDir& root, const std::vector<File>& files) {
     for (const File& d : files) {
         WriteFile(root / d.fullPath, d.content);
-        SetAge(root / d.fullPath, d.alter);
+        SetWriteTime(root / d.fullPath, Plus(Base(), -d.alter));
     }
 }
 
@@ -104,6 +115,8 @@ TEST_F(SyncRun, RootsAreCheckedInTheirOrder) {
     WriteFile(ref / "Innen\\a.mp3", "a");
     WriteFile(dest / "datei.mp3", "d");
     const std::string absent = ref / "fehlt";
+    const char kPrefix[] = "Verzeichnisnamen der Form \\\\?\\ werden nicht unterstützt; bitte "
+                           "den Namen ohne \\\\?\\ angeben";
     struct Case {
         std::string reference, dest;
         const char* refusal; // nullptr: the run may start
@@ -115,6 +128,8 @@ TEST_F(SyncRun, RootsAreCheckedInTheirOrder) {
         {ref.Path(), ref.Path(), "Die beiden Verzeichnisnamen dürfen nicht gleich sein"},
         {ref.Path(), ref / "Innen", "Die beiden Verzeichnisse dürfen nicht ineinander liegen"},
         {ref / "Innen", ref.Path(), "Die beiden Verzeichnisse dürfen nicht ineinander liegen"},
+        {"\\\\?\\" + ref.Path(), dest.Path(), kPrefix},
+        {ref.Path(), "\\\\?\\" + absent, kPrefix}, // before the target's existence
         {ref.Path(), ref.Path() + "\\", nullptr},
         {ref.Path(), dest.Path(), nullptr},
     };

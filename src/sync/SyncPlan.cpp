@@ -204,10 +204,9 @@ void SyncComparison::MatchFile(const std::string& fullPath) {
     // A link below the target leads elsewhere: nothing is written there.
     if (!link.empty()) return skipped_.Add(link);
     // A folder where the reference has a file gives way to it.
-    if (target.kind == SyncEntry::Folder) {
+    // (The walk of the target counts that folder with what it holds.)
+    if (target.kind == SyncEntry::Folder)
         plan_.steps.push_back({SyncPlan::Step::GiveWay, {}, step->target});
-        ++plan_.foldersGoing;
-    }
     step->kind = target.kind == SyncEntry::File      ? SyncPlan::Step::Update
                  : target.kind == SyncEntry::Unknown ? SyncPlan::Step::Replace
                                                      : SyncPlan::Step::New;
