@@ -216,18 +216,6 @@ TEST_F(Synchronizer, PhasesShowInStatusCaptionAndMode) {
     EXPECT_EQ(Counters(), (V{"100", "100", "0", "0"}));
 }
 
-TEST_F(Synchronizer, SameFolderWrittenTwoWaysChangesNothing) {
-    WriteFile(ref / "Pop\\a.mp3", "a");
-    WriteFile(ref / "b.mp3", "b");
-    const V before = Tree(ref.Path());
-    platform::CaseTable cases;
-    Run(ref.Path(), cases.Lower(ref.Path()));
-    EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(Counters(), kNull);
-    EXPECT_EQ(Tree(ref.Path()), before);
-    EXPECT_TRUE(Idle());
-}
-
 TEST_F(Synchronizer, TimesCountInWholeSecondsSaveWhereTheTargetHoldsFatsRounding) {
     // The reference's time lies 0.4 s after an odd second.
     WriteFile(ref / "x", "");

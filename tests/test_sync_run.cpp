@@ -4,6 +4,9 @@
 
 #include "sync/clsSyncRun.h"
 
+#include <algorithm>
+#include <functional>
+
 using namespace kwtest;
 using V = std::vector<std::string>;
 
@@ -171,4 +174,147 @@ TEST_F(SyncRun, ACancelInsideACopyCountsThatCopyFromZero) {
         EXPECT_EQ(Tree(dest.Path()).size(), 2u);
         EXPECT_EQ(reported.back(), run.CounterValues());
     }
+}
+
+namespace {
+const char kSkipped[] =
+    "Folgendes wurde nicht abgeglichen; darunter wurde im Zielverzeichnis nichts gelöscht:";
+
+// The entries a run named at its end, sorted.
+V NamedIn(const std::string& text) {
+    V lines;
+    for (size_t start = text.find("\r\n"); start != std::string::npos;) {
+        const size_t end = text.find("\r\n", start + 2);
+        lines.push_back(text.substr(start + 2, end - start - 2));
+        start = end;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A whole run between two roots as the window starts it, to its end.
+struct Outcome {
+    std::string counters; // copied, deleted files, updated, deleted folders
+    V named;              // what its end message names
+    V messages;           // what else it told
+    std::string text;     // the end message itself
+};
+Outcome RunBetween(const std::string& reference, const std::string& target) {
+    SyncRoots roots = clsSyncRun::Roots(reference, target);
+    EXPECT_EQ(roots.refusal, nullptr);
+    clsSyncRun run(std::move(roots));
+    Outcome o;
+    run.Wire({nullptr, nullptr, [&](const std::string& t) { o.messages.push_back(t); }, nullptr,
+              [&] { o.messages.push_back("Fehler beim kopieren"); }});
+    EXPECT_TRUE(run.Execute());
+    EXPECT_EQ(run.Mode(), 0);
+    o.counters = CounterValues(run.CounterValues());
+    o.text = run.SkippedText();
+    o.named = NamedIn(o.text);
+    return o;
+}
+} // namespace
+
+// Moved here from the window's tests: what stands in the way below the
+// target, and what cannot go.
+TEST_F(SyncRun, EntriesInTheWayGoAndWhatCannotGoIsNamed) {
+    struct Case {
+        const char* name;
+        std::function<void(platform::FileHandle& held)> make;
+        const char* counters;
+        V tree;
+        std::function<V()> named; // the entries named (paths depend on the folders)
+        const char* block;        // what Block.mp3 holds afterwards, nullptr: not asked
+        const char* second;       // the next run's counters, nullptr: not run
+        V secondTree;             // the target after it
+    } cases[] = {
+        {"a file and a folder of one name give way in one run",
+         [&](platform::FileHandle&) {
+             WriteFile(ref / "Pop\\a.mp3", "a");
+             WriteFile(ref / "Pop\\b.mp3", "b");
+             WriteFile(ref / "Block.mp3", "block");
+             WriteFile(dest / "Pop", "a file");
+             WriteFile(dest / "Block.mp3\\x.mp3", "x");
+         },
+         "3 1 0 1", V{"Block.mp3", "Pop\\", "Pop\\a.mp3", "Pop\\b.mp3"}, [] { return V{}; },
+         "block", "0 0 0 0", V{"Block.mp3", "Pop\\", "Pop\\a.mp3", "Pop\\b.mp3"}},
+        {"read-only target files go, a file in use stays and is named",
+         [&](platform::FileHandle& held) {
+             WriteFile(ref / "a.mp3", "a");
+             WriteFile(dest / "schreibgeschuetzt.mp3", "r");
+             SetFileAttributesA((dest / "schreibgeschuetzt.mp3").c_str(), FILE_ATTRIBUTE_READONLY);
+             WriteFile(dest / "offen.mp3", "o");
+             WriteFile(dest / "weg.mp3", "w");
+             held.reset(CreateFileA((dest / "offen.mp3").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+         },
+         "1 2 0 0",
+         V{"a.mp3", "offen.mp3"},
+         [&] { return V{dest / "offen.mp3"}; },
+         nullptr,
+         nullptr,
+         {}},
+        {"counters count only what happened: a folder that cannot go whole, a folder in a "
+         "file's way",
+         [&](platform::FileHandle& held) {
+             WriteFile(ref / "a.mp3", "a");
+             WriteFile(ref / "Block.mp3", "b");
+             WriteFile(dest / "a.mp3", "a");
+             SetWriteTime(dest / "a.mp3", WriteTime(ref / "a.mp3"));
+             WriteFile(dest / "Alt\\offen.mp3", "o");
+             CreateDirectoryA((dest / "Block.mp3").c_str(), nullptr);
+             held.reset(CreateFileA((dest / "Alt\\offen.mp3").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+         },
+         "1 0 0 1", V{"a.mp3", "Alt\\", "Alt\\offen.mp3", "Block.mp3"},
+         [&] { return V{dest / "Alt\\offen.mp3"}; }, "b", "0 0 0 1", V{"a.mp3", "Block.mp3"}},
+        {"a link back in the reference is not copied as nested folders",
+         [&](platform::FileHandle&) {
+             WriteFile(ref / "Pop\\a.mp3", "a");
+             ASSERT_TRUE(MakeLink(ref / "Pop\\zurueck", ".."));
+         },
+         "1 0 0 0",
+         V{"Pop\\", "Pop\\a.mp3"},
+         [] { return V{}; },
+         nullptr,
+         nullptr,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyFolder(ref.Path());
+        EmptyFolder(dest.Path());
+        platform::FileHandle held;
+        c.make(held);
+        const Outcome o = RunBetween(ref.Path(), dest.Path());
+        held.reset();
+        EXPECT_EQ(o.counters, c.counters);
+        EXPECT_EQ(Tree(dest.Path()), c.tree);
+        EXPECT_EQ(o.named, c.named());
+        if (!o.named.empty()) {
+            EXPECT_EQ(o.text.rfind(kSkipped, 0), 0u) << o.text;
+        }
+        if (c.block) {
+            EXPECT_EQ(ReadFile(dest / "Block.mp3"), c.block);
+        }
+        EXPECT_TRUE(o.messages.empty()) << o.messages.front();
+        EXPECT_TRUE(boxes.calls.empty());
+        if (c.second) {
+            const Outcome next = RunBetween(ref.Path(), dest.Path());
+            EXPECT_EQ(next.counters, c.second);
+            EXPECT_TRUE(next.named.empty() && next.messages.empty());
+            EXPECT_EQ(Tree(dest.Path()), c.secondTree);
+        }
+    }
+}
+
+TEST_F(SyncRun, OneFolderWrittenTwoWaysChangesNothing) {
+    // Moved here from the window's tests.
+    WriteFile(ref / "Pop\\a.mp3", "a");
+    WriteFile(ref / "b.mp3", "b");
+    const V before = Tree(ref.Path());
+    const Outcome o = RunBetween(ref.Path(), platform::CaseTable().Lower(ref.Path()));
+    EXPECT_EQ(o.counters, "0 0 0 0");
+    EXPECT_TRUE(o.named.empty() && o.messages.empty());
+    EXPECT_EQ(Tree(ref.Path()), before);
 }

@@ -212,26 +212,6 @@ TEST_F(SyncSafety, ReferenceThatGoesAwayStopsTheRunBeforeAnyDeletion) {
     }
 }
 
-TEST_F(SyncSafety, ReadOnlyTargetFilesGoAndWhatCannotGoIsNamed) {
-    WriteFile(ref / "a.mp3", "a");
-    WriteFile(dest / "schreibgeschuetzt.mp3", "r");
-    SetFileAttributesA((dest / "schreibgeschuetzt.mp3").c_str(), FILE_ATTRIBUTE_READONLY);
-    WriteFile(dest / "offen.mp3", "o");
-    WriteFile(dest / "weg.mp3", "w");
-    platform::FileHandle inUse(CreateFileA((dest / "offen.mp3").c_str(), GENERIC_READ, 0, nullptr,
-                                           OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(inUse.valid());
-    Run(ref.Path(), dest.Path());
-    inUse.reset();
-    // A read-only copy (from a CD, say) goes; the file in use stays, named.
-    EXPECT_EQ(boxes.Texts(), V{std::string("Folgendes wurde nicht abgeglichen; darunter wurde im "
-                                           "Zielverzeichnis nichts gelöscht:\r\n") +
-                               (dest / "offen.mp3")});
-    EXPECT_EQ(Counters(), (V{"1", "2", "0", "0"}));
-    EXPECT_EQ(Tree(dest.Path()), (V{"a.mp3", "offen.mp3"}));
-    EXPECT_TRUE(Idle());
-}
-
 TEST_F(SyncSafety, NamesOutsideTheCodePageAreCopiedUnderTheirRealNames) {
     // The 8-bit listing would give "a?b.mp3", which names no file: the run
     // finds the file by its short name, copies it under its real name (the
