@@ -224,34 +224,46 @@ TEST_F(SyncGuards, ASubFolderWhoseDiskIsAwayAsksBeforeMostOfTheTargetGoes) {
 }
 
 TEST_F(SyncGuards, ATargetReplacedDuringTheRunGetsNothingMoreWritten) {
-    // Another disk is mounted on the target's folder after the first copy:
-    // it has files of the names the run would delete.
-    TempDir other;
-    for (int i = 0; i < 10; ++i) {
-        WriteFile(other / ("weg" + std::to_string(i) + ".mp3"), "fremd");
-        WriteFile(dest / ("weg" + std::to_string(i) + ".mp3"), "weg");
-        WriteFile(ref / ("neu" + std::to_string(i) + ".mp3"), "neu");
+    // Another disk is mounted on the target's folder during the run: it has
+    // files of the names the run would delete.
+    struct Case {
+        const char* name;
+        std::function<bool()> when;
+        long wegLeft; // of the target's own files without counterpart
+    } cases[] = {
+        {"after the first copy", [&] { return FileExists(dest / "neu0.mp3"); }, 10},
+        {"after the first deletion", [&] { return W() && W()->Mode() == 2; }, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyFolder(ref.Path());
+        EmptyFolder(dest.Path());
+        boxes.calls.clear();
+        TempDir other;
+        for (int i = 0; i < 10; ++i) {
+            WriteFile(other / ("weg" + std::to_string(i) + ".mp3"), "fremd");
+            WriteFile(dest / ("weg" + std::to_string(i) + ".mp3"), "weg");
+            WriteFile(ref / ("neu" + std::to_string(i) + ".mp3"), "neu");
+        }
+        KeepFiles(ref.Path(), dest.Path(), 20);
+        const V otherBefore = Tree(other.Path());
+        std::unique_ptr<Mount> mount;
+        {
+            EventsProbe probe([&] {
+                if (!mount && c.when()) mount = std::make_unique<Mount>(other.Path(), dest.Path());
+            });
+            Run(ref.Path(), dest.Path());
+        }
+        ASSERT_TRUE(mount && mount->ok()) << "no bind mount (not root?)";
+        EXPECT_EQ(Tree(other.Path()), otherBefore) << "nothing copied or deleted on the other disk";
+        EXPECT_EQ(boxes.Texts(), V{kTargetDiffers});
+        EXPECT_TRUE(Idle());
+        mount.reset();
+        const V tree = Tree(dest.Path());
+        EXPECT_EQ(std::count_if(tree.begin(), tree.end(),
+                                [](const std::string& e) { return e.rfind("weg", 0) == 0; }),
+                  c.wegLeft);
     }
-    KeepFiles(ref.Path(), dest.Path(), 20);
-    const V otherBefore = Tree(other.Path());
-    std::unique_ptr<Mount> mount;
-    {
-        EventsProbe probe([&] {
-            if (!mount && FileExists(dest / "neu0.mp3"))
-                mount = std::make_unique<Mount>(other.Path(), dest.Path());
-        });
-        Run(ref.Path(), dest.Path());
-    }
-    ASSERT_TRUE(mount && mount->ok()) << "no bind mount (not root?)";
-    EXPECT_EQ(Tree(other.Path()), otherBefore) << "nothing copied or deleted on the other disk";
-    EXPECT_EQ(boxes.Texts(), V{kTargetDiffers});
-    EXPECT_TRUE(Idle());
-    mount.reset();
-    const V tree = Tree(dest.Path());
-    EXPECT_EQ(std::count_if(tree.begin(), tree.end(),
-                            [](const std::string& e) { return e.rfind("weg", 0) == 0; }),
-              10)
-        << "nothing deleted";
 }
 
 TEST_F(SyncGuards, ATargetDriveLetterPointedElsewhereGetsNothingMoreWritten) {
