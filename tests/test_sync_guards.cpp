@@ -226,19 +226,28 @@ TEST_F(SyncGuards, ASubFolderWhoseDiskIsAwayAsksBeforeMostOfTheTargetGoes) {
 TEST_F(SyncGuards, ATargetReplacedDuringTheRunGetsNothingMoreWritten) {
     // Another disk is mounted on the target's folder during the run: it has
     // files of the names the run would delete.
-    struct Case {
+    int copies = 0; // begun; at the next point the first is done
+    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
+        if (op.wFunc == FO_COPY) ++copies;
+    });
+    auto weg = [&] {
+        const V tree = Tree(dest.Path());
+        return std::count_if(tree.begin(), tree.end(),
+                             [](const std::string& e) { return e.rfind("weg", 0) == 0; });
+    };
+    const struct {
         const char* name;
         std::function<bool()> when;
-        long wegLeft; // of the target's own files without counterpart
     } cases[] = {
-        {"after the first copy", [&] { return FileExists(dest / "neu0.mp3"); }, 10},
-        {"after the first deletion", [&] { return W() && W()->Mode() == 2; }, 9},
+        {"after the first copy", [&] { return copies > 0; }},
+        {"after the first deletion", [&] { return W() && W()->Mode() == 2 && weg() < 10; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EmptyFolder(ref.Path());
         EmptyFolder(dest.Path());
         boxes.calls.clear();
+        copies = 0;
         TempDir other;
         for (int i = 0; i < 10; ++i) {
             WriteFile(other / ("weg" + std::to_string(i) + ".mp3"), "fremd");
@@ -248,9 +257,12 @@ TEST_F(SyncGuards, ATargetReplacedDuringTheRunGetsNothingMoreWritten) {
         KeepFiles(ref.Path(), dest.Path(), 20);
         const V otherBefore = Tree(other.Path());
         std::unique_ptr<Mount> mount;
+        long wegAtMount = -1;
         {
             EventsProbe probe([&] {
-                if (!mount && c.when()) mount = std::make_unique<Mount>(other.Path(), dest.Path());
+                if (mount || !c.when()) return;
+                wegAtMount = static_cast<long>(weg());
+                mount = std::make_unique<Mount>(other.Path(), dest.Path());
             });
             Run(ref.Path(), dest.Path());
         }
@@ -259,11 +271,9 @@ TEST_F(SyncGuards, ATargetReplacedDuringTheRunGetsNothingMoreWritten) {
         EXPECT_EQ(boxes.Texts(), V{kTargetDiffers});
         EXPECT_TRUE(Idle());
         mount.reset();
-        const V tree = Tree(dest.Path());
-        EXPECT_EQ(std::count_if(tree.begin(), tree.end(),
-                                [](const std::string& e) { return e.rfind("weg", 0) == 0; }),
-                  c.wegLeft);
+        EXPECT_EQ(weg(), wegAtMount) << "nothing deleted in the target after the mount";
     }
+    platform::SetFileOperationWatcher(nullptr);
 }
 
 TEST_F(SyncGuards, ATargetDriveLetterPointedElsewhereGetsNothingMoreWritten) {
@@ -280,13 +290,18 @@ TEST_F(SyncGuards, ATargetDriveLetterPointedElsewhereGetsNothingMoreWritten) {
     ASSERT_TRUE(drive.PointAt(first.Path()));
     const V otherBefore = Tree(other.Path());
     bool moved = false;
+    int copies = 0; // begun; at the next point the first is done
+    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
+        if (op.wFunc == FO_COPY) ++copies;
+    });
     {
         EventsProbe probe([&] {
-            if (!moved && FileExists(first / "neu0.mp3")) moved = drive.PointAt(other.Path());
+            if (!moved && copies > 0) moved = drive.PointAt(other.Path());
         });
         Run(ref.Path(), drive.Root());
     }
-    ASSERT_TRUE(moved);
+    platform::SetFileOperationWatcher(nullptr);
+    ASSERT_TRUE(moved) << (boxes.calls.empty() ? "" : boxes.calls[0].text);
     EXPECT_EQ(Tree(other.Path()), otherBefore) << "nothing copied or deleted in the other folder";
     EXPECT_EQ(boxes.Texts(), V{kTargetDiffers});
     EXPECT_TRUE(Idle());

@@ -34,8 +34,10 @@ bool SyncRoot::Is(const std::string& folderPath) const {
 }
 
 const char* SyncRoot::Lost(const char* missing, const char* differs) const {
+    // One query while all is well; only a change asks more.
     const auto now = platform::IdentityOf(path);
-    if (!now) return QueryEntry(path).kind == SyncEntry::Folder ? nullptr : missing;
+    if (now && now == id) return nullptr;
+    if (QueryEntry(path).kind != SyncEntry::Folder) return missing;
     return id && now != id ? differs : nullptr;
 }
 

@@ -318,3 +318,23 @@ TEST_F(SyncRun, OneFolderWrittenTwoWaysChangesNothing) {
     EXPECT_TRUE(o.named.empty() && o.messages.empty());
     EXPECT_EQ(Tree(ref.Path()), before);
 }
+
+TEST_F(SyncRun, WhatNoNameCanMirrorIsNamedAtTheEndOfEveryRun) {
+    // Moved here from the window's tests. A share's names that Windows does
+    // not take: a device colon, device names, a wildcard, a trailing dot; and
+    // a folder of such a name.
+    for (const char* n :
+         {"Akt:3.mp3", "AUX.mp3", "CON.mp3", "con.txt", "Frage?.mp3", "Ende.", "Akt:4/x.mp3"})
+        ASSERT_TRUE(MakeUnixFile(ref.Path(), n, "n")) << n;
+    WriteFile(ref / "gut.mp3", "gut");
+    for (const char* counters : {"1 0 0 0", "0 0 0 0"}) {
+        const Outcome o = RunBetween(ref.Path(), dest.Path());
+        EXPECT_EQ(o.counters, counters);
+        EXPECT_EQ(o.named, (V{ref / "AUX.mp3", ref / "Akt:3.mp3", ref / "Akt:4\\", ref / "CON.mp3",
+                              ref / "Ende.", ref / "Frage?.mp3", ref / "con.txt"}));
+        EXPECT_EQ(o.text.rfind(kSkipped, 0), 0u);
+        EXPECT_TRUE(o.messages.empty());
+        EXPECT_EQ(Tree(dest.Path()), V{"gut.mp3"});
+    }
+    RemoveUnixTree(ref.Path()); // Wine cannot delete these names
+}
