@@ -121,17 +121,18 @@ double ShellCopyLoop(const std::string& from, const std::string& to,
 }
 
 // What the guards of the first run's copies cost alone: per copy the
-// target's identity and the source's size and time, before the copy and
-// before it is put in place.
+// target's identity before the copy, and the source's size and time before
+// the copy and before it is put in place.
 double CopyGuards(const std::string& from, const std::string& to,
                   const std::vector<std::string>& files) {
     auto t0 = std::chrono::steady_clock::now();
     size_t held = 0;
-    for (const std::string& rel : files)
-        for (int i = 0; i < 2; ++i)
-            held +=
-                platform::IdentityOf(to) && QueryEntry(from + "\\" + rel).kind == SyncEntry::File;
-    if (held != 2 * files.size()) std::printf("(guards answered %zu times)\n", held);
+    for (const std::string& rel : files) {
+        const std::string source = from + "\\" + rel;
+        held += platform::IdentityOf(to) && QueryEntry(source).kind == SyncEntry::File &&
+                QueryEntry(source).kind == SyncEntry::File;
+    }
+    if (held != files.size()) std::printf("(guards answered %zu times)\n", held);
     return Seconds(t0);
 }
 

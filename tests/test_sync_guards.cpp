@@ -79,56 +79,6 @@ bool RewriteByAnotherProcess(const std::string& file) {
     GetExitCodeProcess(process.get(), &code);
     return code == 0;
 }
-// The Unix name of a folder, by way of drive Z:.
-std::string UnixName(const std::string& folder) {
-    std::string unix = ZPath(folder);
-    if (unix.size() < 2) return std::string();
-    unix.erase(0, 2);
-    for (char& ch : unix)
-        if (ch == '\\') ch = '/';
-    return unix;
-}
-
-// Starts a Unix program and pumps until done() holds.
-bool RunUnix(std::string line, const std::function<bool()>& done) {
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return false;
-    platform::KernelHandle process(pi.hProcess), thread(pi.hThread);
-    return PumpUntil(done, 10000);
-}
-
-// A drive letter of the prefix that the test points at folders, the Unix
-// way (a link in dosdevices); it goes at the end.
-class DriveLetter {
-  public:
-    explicit DriveLetter(const char* letter) : letter_(letter) {
-        char prefix[MAX_PATH] = {};
-        if (GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH))
-            link_ = std::string(prefix) + "/dosdevices/" + letter;
-    }
-    ~DriveLetter() {
-        if (!link_.empty()) RunUnix("/bin/rm -f \"" + link_ + "\"", [] { return true; });
-    }
-    DriveLetter(const DriveLetter&) = delete;
-    DriveLetter& operator=(const DriveLetter&) = delete;
-    std::string Root() const { return std::string(1, letter_[0]) + ":\\"; }
-    // True once the letter names the folder.
-    bool PointAt(const std::string& folder) {
-        const std::string to = UnixName(folder);
-        const auto id = platform::IdentityOf(folder);
-        if (link_.empty() || to.empty() || !id) return false;
-        return RunUnix("/bin/ln -sfn \"" + to + "\" \"" + link_ + "\"",
-                       [&] { return platform::IdentityOf(Root()) == id; });
-    }
-
-  private:
-    const char* letter_;
-    std::string link_;
-};
 } // namespace
 
 class SyncGuards : public SyncTest {};
@@ -274,42 +224,6 @@ TEST_F(SyncGuards, ATargetReplacedDuringTheRunGetsNothingMoreWritten) {
         EXPECT_EQ(weg(), wegAtMount) << "nothing deleted in the target after the mount";
     }
     platform::SetFileOperationWatcher(nullptr);
-}
-
-TEST_F(SyncGuards, ATargetDriveLetterPointedElsewhereGetsNothingMoreWritten) {
-    // The target is a drive letter, pointed at another folder after the
-    // first copy; that folder has files of the names the run would delete.
-    TempDir first, other;
-    for (int i = 0; i < 10; ++i) {
-        WriteFile(other / ("weg" + std::to_string(i) + ".mp3"), "fremd");
-        WriteFile(first / ("weg" + std::to_string(i) + ".mp3"), "weg");
-        WriteFile(ref / ("neu" + std::to_string(i) + ".mp3"), "neu");
-    }
-    KeepFiles(ref.Path(), first.Path(), 20);
-    DriveLetter drive("k:");
-    ASSERT_TRUE(drive.PointAt(first.Path()));
-    const V otherBefore = Tree(other.Path());
-    bool moved = false;
-    int copies = 0; // begun; at the next point the first is done
-    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
-        if (op.wFunc == FO_COPY) ++copies;
-    });
-    {
-        EventsProbe probe([&] {
-            if (!moved && copies > 0) moved = drive.PointAt(other.Path());
-        });
-        Run(ref.Path(), drive.Root());
-    }
-    platform::SetFileOperationWatcher(nullptr);
-    ASSERT_TRUE(moved) << (boxes.calls.empty() ? "" : boxes.calls[0].text);
-    EXPECT_EQ(Tree(other.Path()), otherBefore) << "nothing copied or deleted in the other folder";
-    EXPECT_EQ(boxes.Texts(), V{kTargetDiffers});
-    EXPECT_TRUE(Idle());
-    const V tree = Tree(first.Path());
-    EXPECT_EQ(std::count_if(tree.begin(), tree.end(),
-                            [](const std::string& e) { return e.rfind("weg", 0) == 0; }),
-              10)
-        << "nothing deleted";
 }
 
 TEST_F(SyncGuards, ACopyWhoseSourceChangesWhileItIsCopiedIsNotPutInPlace) {

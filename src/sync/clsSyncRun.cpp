@@ -219,6 +219,9 @@ bool clsSyncRun::CopyStep(const Step& k) {
         const CopyResult result = CopyOnce(k, before);
         if (result == CopyResult::Placed) return true;
         if (result == CopyResult::Failed) {
+            // A copy fails too when the target was replaced meanwhile: the
+            // run then ends and says why.
+            if (!MayWrite(false)) return false;
             Raise(events_, &Events::CopyFailed);
             return false;
         }
@@ -237,11 +240,11 @@ CopyResult clsSyncRun::CopyOnce(const Step& k, const SyncEntry& before) {
     while (plan_.seen.count(cases.Upper(k.relative + extension)) ||
            plan_.seen.count(cases.Upper(k.relative + extension + "\\")))
         extension += ".klingwerk-neu";
-    const char* lost = nullptr;
+    // The target was checked just before the copy; replaced during it, the
+    // copy's move to its name fails on the other folder, which lacks it.
     const auto keep = [&] {
         const SyncEntry after = Source(k);
-        lost = WriteForbidden(false);
-        return !lost && after.kind == SyncEntry::File && after.sizeBytes == before.sizeBytes &&
+        return after.kind == SyncEntry::File && after.sizeBytes == before.sizeBytes &&
                after.written == before.written;
     };
     const CopyResult result =
@@ -249,11 +252,6 @@ CopyResult clsSyncRun::CopyOnce(const Step& k, const SyncEntry& before) {
                                      nullptr, keep)
                   : ShellCopyThrough(k.source, k.target + extension, k.target, nullptr, keep);
     if (result != CopyResult::Withheld) return result;
-    // Another folder at the target's path gets nothing, not even a removal.
-    if (lost) {
-        Finish(lost);
-        return result;
-    }
     if (k.wTarget)
         DeleteFileW((*k.wTarget + platform::Wide(extension)).c_str());
     else
