@@ -263,7 +263,14 @@ TEST_F(Synchronizer, FailedCopyIsToldNotCountedAndTheRunGoesOn) {
     ASSERT_TRUE(held.valid());
     long modeAtBox = -1;
     boxes.onBox = [&](const platform::MessageBoxCall&) { modeAtBox = W()->Mode(); };
+    // The shell's own progress window of a long copy belongs to the window.
+    std::vector<HWND> copyOwners;
+    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
+        if (op.wFunc == FO_COPY) copyOwners.push_back(op.hwnd);
+    });
     Run(ref.Path(), dest.Path());
+    platform::SetFileOperationWatcher(nullptr);
+    EXPECT_EQ(copyOwners, std::vector<HWND>(2, W()->Hwnd()));
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, "Fehler beim kopieren");
     EXPECT_EQ(boxes.calls[0].title, "Kopieren");

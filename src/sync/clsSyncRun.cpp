@@ -64,7 +64,8 @@ SyncRoots clsSyncRun::Roots(const std::string& txtReference, const std::string& 
     return w;
 }
 
-clsSyncRun::clsSyncRun(SyncRoots roots) : reference_(roots.reference), target_(roots.target) {}
+clsSyncRun::clsSyncRun(SyncRoots roots, HWND shellOwner)
+    : reference_(roots.reference), target_(roots.target), shellOwner_(shellOwner) {}
 
 void clsSyncRun::Wire(Events events) {
     events_ = std::make_shared<const Events>(std::move(events));
@@ -249,8 +250,8 @@ CopyResult clsSyncRun::CopyOnce(const Step& k, const SyncEntry& before) {
     };
     const CopyResult result =
         k.wTarget ? ShellCopyThrough(*k.wSource, *k.wTarget + platform::Wide(extension), *k.wTarget,
-                                     nullptr, keep)
-                  : ShellCopyThrough(k.source, k.target + extension, k.target, nullptr, keep);
+                                     shellOwner_, keep)
+                  : ShellCopyThrough(k.source, k.target + extension, k.target, shellOwner_, keep);
     if (result != CopyResult::Withheld) return result;
     if (k.wTarget)
         DeleteFileW((*k.wTarget + platform::Wide(extension)).c_str());

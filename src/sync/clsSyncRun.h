@@ -51,7 +51,10 @@ class clsSyncRun {
     // texts, roots inside each other.
     static SyncRoots Roots(const std::string& txtReference, const std::string& txtTarget);
 
-    explicit clsSyncRun(SyncRoots roots);
+    // The shell's copies show their own progress window owned by shellOwner
+    // (the run's window), modal to it, as long copies do; the run itself shows
+    // no box.
+    explicit clsSyncRun(SyncRoots roots, HWND shellOwner = nullptr);
     clsSyncRun(const clsSyncRun&) = delete;
     clsSyncRun& operator=(const clsSyncRun&) = delete;
 
@@ -113,6 +116,7 @@ class clsSyncRun {
     bool GoesOn() const { return run_ && run_->Current(); }
 
     SyncRoot reference_, target_;
+    const HWND shellOwner_;
     SkipList skipped_;
     SyncPlan plan_;
     std::shared_ptr<const Events> events_;

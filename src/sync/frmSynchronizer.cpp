@@ -161,7 +161,7 @@ clsSyncRun::Events frmSynchronizer::RunEvents(const platform::Runs::Ticket& tick
 }
 
 void frmSynchronizer::StartRun(SyncRoots roots, platform::Runs::Ticket& ticket) {
-    const auto run = std::make_shared<clsSyncRun>(std::move(roots));
+    const auto run = std::make_shared<clsSyncRun>(std::move(roots), Hwnd());
     run->Wire(RunEvents(ticket));
     run_ = run;
     const bool finished = run->Execute(ticket);
