@@ -6,7 +6,9 @@
 #include "platform/Platform.h"
 #include "res/resource.h"
 #include "search/clsSuche.h"
+#include "platform/Files.h"
 #include "sync/ShellOps.h"
+#include "sync/SyncPaths.h"
 #include "sync/frmSynchronizer.h"
 
 #include <algorithm>
@@ -118,6 +120,22 @@ double ShellCopyLoop(const std::string& from, const std::string& to,
     return Seconds(t0);
 }
 
+// What the guards of the first run's copies cost alone: per copy the
+// target's identity before the copy, and the source's size and time before
+// the copy and before it is put in place.
+double CopyGuards(const std::string& from, const std::string& to,
+                  const std::vector<std::string>& files) {
+    auto t0 = std::chrono::steady_clock::now();
+    size_t held = 0;
+    for (const std::string& rel : files) {
+        const std::string source = from + "\\" + rel;
+        held += platform::IdentityOf(to) && QueryEntry(source).kind == SyncEntry::File &&
+                QueryEntry(source).kind == SyncEntry::File;
+    }
+    if (held != files.size()) std::printf("(guards answered %zu times)\n", held);
+    return Seconds(t0);
+}
+
 double WalkWithClsSuche(const std::string& a, const std::string& b) {
     auto t0 = std::chrono::steady_clock::now();
     size_t n = 0;
@@ -184,7 +202,7 @@ int main(int argc, char** argv) {
     SetWindowTextA(w->Item(IDC_SYNC_TXTREFERENZVERZEICHNIS), ref.c_str());
     SetWindowTextA(w->Item(IDC_SYNC_TXTZIELVERZEICHNIS), dest.c_str());
 
-    std::vector<double> copyBase, firstRun, walkBase, idleRun, shellBase, walkerBase;
+    std::vector<double> copyBase, firstRun, walkBase, idleRun, shellBase, walkerBase, guards;
     for (int round = 0; round < rounds; ++round) {
         copyBase.push_back(CopyLoop(ref, copyPath, files));
         shellBase.push_back(ShellCopyLoop(ref, copyPath, files));
@@ -192,6 +210,7 @@ int main(int argc, char** argv) {
         CreateDirectoryA(dest.c_str(), nullptr);
         firstRun.push_back(SyncRun(*w));
         CheckFirstRun(*w, files.size());
+        guards.push_back(CopyGuards(ref, dest, files));
         walkBase.push_back(BareWalk(ref, dest));
         walkerBase.push_back(WalkWithClsSuche(ref, dest));
         idleRun.push_back(SyncRun(*w));
@@ -210,6 +229,8 @@ int main(int argc, char** argv) {
                 "%.3f s (%.2f x bare walk)\n",
                 best(shellBase), best(shellBase) / best(copyBase), best(walkerBase),
                 best(walkerBase) / best(walkBase));
+    std::printf("the guards of the first run's copies alone: %.3f s (%.1f %% of the first run)\n",
+                best(guards), 100.0 * best(guards) / best(firstRun));
     std::fflush(stdout);
     App::Get().CloseAllForTests();
     RemoveTree(base);

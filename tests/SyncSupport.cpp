@@ -82,6 +82,15 @@ void EmptyFolder(const std::string& folder) {
     }
 }
 
+void KeepFiles(const std::string& reference, const std::string& target, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "\\keep" + std::to_string(i) + ".mp3";
+        WriteFile(reference + name, "k");
+        WriteFile(target + name, "k");
+        SetWriteTime(target + name, WriteTime(reference + name));
+    }
+}
+
 void SyncTest::SetUp() {
     AppTest::SetUp();
     App::Get().ShowSynchronizer();

@@ -23,6 +23,9 @@ FILETIME Plus(FILETIME time, long long seconds);
 std::vector<std::string> Tree(const std::string& root);
 // Empties a folder without removing it (a drive root, for example).
 void EmptyFolder(const std::string& folder);
+// n files "keep<i>.mp3" in both folders with equal times: a target that
+// keeps most of its files, so that a run deleting a few of them asks nothing.
+void KeepFiles(const std::string& reference, const std::string& target, int n);
 
 class SyncTest : public AppTest {
   protected:

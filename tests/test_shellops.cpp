@@ -42,15 +42,16 @@ TEST(ShellCopyFile, ReplacesAnExistingFileWithoutAskingAndTakesTheSourceTime) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
-TEST(ShellCopyFile, MissingSourceShowsTheMessageAndReturns) {
+TEST(ShellCopyFile, MissingSourceIsToldToTheCallerAndReturns) {
+    // The box "Fehler beim kopieren" is the window's to show (a test of the
+    // synchronizer holds it); this layer shows none.
     TempDir dir;
     MessageBoxRecorder boxes;
-    ShellCopyFile(dir / "fehlt.mp3", dir / "ziel\\fehlt.mp3", nullptr);
-    ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, "Fehler beim kopieren");
-    EXPECT_EQ(boxes.calls[0].title, "Kopieren");
-    EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_FALSE(ShellCopyFile(dir / "fehlt.mp3", dir / "ziel\\fehlt.mp3", nullptr));
+    EXPECT_TRUE(boxes.calls.empty());
     EXPECT_FALSE(FileExists(dir / "ziel\\fehlt.mp3"));
+    WriteFile(dir / "da.mp3", "da");
+    EXPECT_TRUE(ShellCopyFile(dir / "da.mp3", dir / "ziel\\da.mp3", nullptr));
 }
 
 TEST(ShellDeleteFolder, RemovesTheSameTreeWithOrWithoutTrailingSeparator) {

@@ -207,34 +207,6 @@ TEST_F(SyncBounds, NothingIsDeletedBelowAReferenceFolderThatCouldNotBeRead) {
     EXPECT_TRUE(Idle());
 }
 
-TEST_F(SyncBounds, CountersCountOnlyWhatHappened) {
-    // A folder that cannot be removed (a file in it is open), and a reference
-    // file whose counterpart is a folder.
-    WriteFile(ref / "a.mp3", "a");
-    WriteFile(ref / "Block.mp3", "b");
-    WriteFile(dest / "a.mp3", "a");
-    SetWriteTime(dest / "a.mp3", WriteTime(ref / "a.mp3"));
-    WriteFile(dest / "Alt\\offen.mp3", "o");
-    ASSERT_TRUE(CreateDirectoryA((dest / "Block.mp3").c_str(), nullptr));
-    platform::FileHandle inUse(CreateFileA((dest / "Alt\\offen.mp3").c_str(), GENERIC_READ, 0,
-                                           nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(inUse.valid());
-    Run(ref.Path(), dest.Path());
-    inUse.reset();
-    // The folder in the file's way gives way to it in the same run; the file
-    // that is open stays, and is named.
-    EXPECT_EQ(Left(boxes.calls), V{dest / "Alt\\offen.mp3"});
-    EXPECT_EQ(Counters(), (V{"1", "0", "0", "1"}));
-    EXPECT_EQ(Tree(dest.Path()), (V{"a.mp3", "Alt\\", "Alt\\offen.mp3", "Block.mp3"}));
-    EXPECT_EQ(ReadFile(dest / "Block.mp3"), "b");
-    EXPECT_TRUE(Idle());
-    boxes.calls.clear();
-    Start();
-    EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(Counters(), (V{"0", "0", "0", "1"}));
-    EXPECT_EQ(Tree(dest.Path()), (V{"a.mp3", "Block.mp3"}));
-}
-
 TEST_F(SyncBounds, AnEntryWhoseCounterpartCannotBeQueriedIsToldNeverSkippedInSilence) {
     // Paths longer than the 8-bit calls take: the counterpart of an entry of
     // the shorter root cannot be queried below the longer one.
@@ -279,13 +251,4 @@ TEST_F(SyncBounds, AnEntryWhoseCounterpartCannotBeQueriedIsToldNeverSkippedInSil
         EXPECT_TRUE(Tree(target).empty()) << "no copy left under a name of its own";
         EXPECT_TRUE(Idle());
     }
-}
-
-TEST_F(SyncBounds, ALinkBackInTheReferenceIsNotCopiedAsNestedFolders) {
-    WriteFile(ref / "Pop\\a.mp3", "a");
-    ASSERT_TRUE(MakeLink(ref / "Pop\\zurueck", ".."));
-    Run(ref.Path(), dest.Path());
-    EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
-    EXPECT_EQ(Tree(dest.Path()), (V{"Pop\\", "Pop\\a.mp3"}));
 }

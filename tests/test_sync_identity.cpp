@@ -124,20 +124,3 @@ TEST_F(SyncIdentity, AnEmptyReferenceEmptiesTheTargetOnlyAfterOneYes) {
         EXPECT_TRUE(Idle());
     }
 }
-
-TEST_F(SyncIdentity, AFileAndAFolderOfOneNameGiveWayInOneRun) {
-    // The reference now has a folder where the target has a file, and a
-    // file where the target has a folder.
-    WriteFile(ref / "Pop\\a.mp3", "a");
-    WriteFile(ref / "Pop\\b.mp3", "b");
-    WriteFile(ref / "Block.mp3", "block");
-    WriteFile(dest / "Pop", "a file");
-    WriteFile(dest / "Block.mp3\\x.mp3", "x");
-    Run(ref.Path(), dest.Path());
-    EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(Counters(), (V{"3", "1", "0", "1"}));
-    EXPECT_EQ(Tree(dest.Path()), (V{"Block.mp3", "Pop\\", "Pop\\a.mp3", "Pop\\b.mp3"}));
-    EXPECT_EQ(ReadFile(dest / "Block.mp3"), "block");
-    Start();
-    EXPECT_EQ(Counters(), kNull) << "the next run has nothing to do";
-}

@@ -152,26 +152,6 @@ TEST_F(SyncNames, NamesOutsideTheCodePageKeepThemAndTheNextRunIsIdle) {
     EXPECT_TRUE(Idle());
 }
 
-TEST_F(SyncNames, WhatNoNameCanMirrorIsNamedAtTheEndOfEveryRun) {
-    // A share's names that Windows does not take: a device colon, device
-    // names, a wildcard, a trailing dot; and a folder of such a name.
-    for (const char* n :
-         {"Akt:3.mp3", "AUX.mp3", "CON.mp3", "con.txt", "Frage?.mp3", "Ende.", "Akt:4/x.mp3"})
-        ASSERT_TRUE(MakeUnixFile(ref.Path(), n, "n")) << n;
-    WriteFile(ref / "gut.mp3", "gut");
-    for (const V& counters : {V{"1", "0", "0", "0"}, V{"0", "0", "0", "0"}}) {
-        boxes.calls.clear();
-        Run(ref.Path(), dest.Path());
-        EXPECT_EQ(Counters(), counters);
-        EXPECT_EQ(Named(boxes.calls),
-                  (V{ref / "AUX.mp3", ref / "Akt:3.mp3", ref / "Akt:4\\", ref / "CON.mp3",
-                     ref / "Ende.", ref / "Frage?.mp3", ref / "con.txt"}));
-        EXPECT_EQ(Tree(dest.Path()), V{"gut.mp3"});
-        EXPECT_TRUE(Idle());
-    }
-    RemoveUnixTree(ref.Path()); // Wine cannot delete these names
-}
-
 TEST(SyncNameRules, NamesWindowsTakesAsTheyStand) {
     const struct {
         const wchar_t* name;

@@ -24,6 +24,21 @@ TEST(SyncPaths, RootOfARun) {
         EXPECT_EQ(RunRoot(c.box), c.root) << c.box;
 }
 
+TEST(SyncPaths, ABareDriveMeansThatDrivesRootWhereverItsCurrentFolderIs) {
+    // S: is a folder of the build tree made a drive for these tests; its
+    // current folder is set below its root.
+    const std::string below = "S:\\kwcwd" + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(below.c_str(), nullptr)) << "drive S: missing?";
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(below.c_str()));
+    const std::string upper = CanonicalRoot("S:"), lower = CanonicalRoot("s:");
+    SetCurrentDirectoryA(before);
+    RemoveDirectoryA(below.c_str());
+    EXPECT_EQ(upper, "S:\\");
+    EXPECT_EQ(lower, "s:\\");
+}
+
 TEST(SyncPaths, RelativePathAndCounterpart) {
     struct Case {
         const char* root;
@@ -76,16 +91,28 @@ TEST(SyncPaths, NestedRoots) {
         EXPECT_EQ(RootsNested(c.a, c.b), c.nested) << c.a << " | " << c.b;
 }
 
-TEST(SyncPaths, TimesWithinTwoSecondsAreEqual) {
+TEST(SyncPaths, TimesAreEqualInWholeSecondsOrAsFatRoundsThem) {
+    // Exact times in tenths of a second (the file system's are 100 ns).
+    constexpr unsigned long long kTenth = 1000000ULL;
     struct Case {
-        long long a, b;
+        unsigned long long reference, target; // tenths
         bool equal;
     } cases[] = {
-        {100, 100, true}, {100, 101, true},  {101, 100, true},  {100, 102, true},
-        {102, 100, true}, {100, 103, false}, {103, 100, false}, {0, 3600, false},
+        {1000, 1000, true},  // the same time
+        {1003, 1009, true},  // the same whole second
+        {1000, 1010, false}, // saved again a second later (an odd second)
+        {1010, 1030, false}, // two seconds later
+        {1000, 1020, false}, // two seconds later, on an even second
+        {1013, 1020, true},  // FAT's rounding up to the even second
+        {1013, 1000, true},  // FAT's rounding down
+        {1030, 1020, true},  // an odd second as FAT holds it
+        {1005, 980, false},  // 2.5 seconds: no rounding of FAT's
+        {1000, 1011, false}, // 1.1 seconds off, not on a whole second
+        {0, 36000, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SameTime(c.a, c.b), c.equal) << c.a << " " << c.b;
+        EXPECT_EQ(SameTime(c.reference * kTenth, c.target * kTenth), c.equal)
+            << c.reference << " " << c.target;
 }
 
 TEST(SyncPaths, WhatTheFileSystemSaysAboutAPath) {

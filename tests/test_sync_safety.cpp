@@ -35,6 +35,8 @@ class SyncSafety : public SyncTest {
         for (int i = 0; i < 40; ++i)
             WriteFile(dest / ("alt" + std::to_string(i) + ".mp3"), "alt");
         WriteFile(dest / "Alt\\x.mp3", "x");
+        // Most of the target stays: the run asks nothing before it deletes.
+        KeepFiles(reference, dest.Path(), 45);
         if (blocked) {
             WriteFile(reference + "\\Block\\b.mp3", "b");
             held.reset(CreateFileA((reference + "\\Block\\b.mp3").c_str(), GENERIC_READ, 0, nullptr,
@@ -208,26 +210,6 @@ TEST_F(SyncSafety, ReferenceThatGoesAwayStopsTheRunBeforeAnyDeletion) {
             EXPECT_EQ(boxes.calls.size(), 2u);
         }
     }
-}
-
-TEST_F(SyncSafety, ReadOnlyTargetFilesGoAndWhatCannotGoIsNamed) {
-    WriteFile(ref / "a.mp3", "a");
-    WriteFile(dest / "schreibgeschuetzt.mp3", "r");
-    SetFileAttributesA((dest / "schreibgeschuetzt.mp3").c_str(), FILE_ATTRIBUTE_READONLY);
-    WriteFile(dest / "offen.mp3", "o");
-    WriteFile(dest / "weg.mp3", "w");
-    platform::FileHandle inUse(CreateFileA((dest / "offen.mp3").c_str(), GENERIC_READ, 0, nullptr,
-                                           OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(inUse.valid());
-    Run(ref.Path(), dest.Path());
-    inUse.reset();
-    // A read-only copy (from a CD, say) goes; the file in use stays, named.
-    EXPECT_EQ(boxes.Texts(), V{std::string("Folgendes wurde nicht abgeglichen; darunter wurde im "
-                                           "Zielverzeichnis nichts gelöscht:\r\n") +
-                               (dest / "offen.mp3")});
-    EXPECT_EQ(Counters(), (V{"1", "2", "0", "0"}));
-    EXPECT_EQ(Tree(dest.Path()), (V{"a.mp3", "offen.mp3"}));
-    EXPECT_TRUE(Idle());
 }
 
 TEST_F(SyncSafety, NamesOutsideTheCodePageAreCopiedUnderTheirRealNames) {

@@ -1,8 +1,6 @@
 #include "ShellOps.h"
 
 namespace {
-const char kCopyError[] = "Fehler beim kopieren";
-
 // The shell's lists end in two NUL characters.
 template <class Text> Text DoubleNul(Text s) {
     while (s.size() < 2 || s[s.size() - 1] != 0 || s[s.size() - 2] != 0)
@@ -38,28 +36,24 @@ bool Copy(const typename Form::Text& source, const typename Form::Text& target, 
     op.pFrom = from.c_str();
     op.pTo = to.c_str();
     op.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
-    if (platform::FileOperation(op) == 0) return true;
-    platform::InfoBox(owner, kCopyError, "Kopieren");
-    return false;
+    return platform::FileOperation(op) == 0;
 }
 
 template <class Form>
-bool CopyThrough(const typename Form::Text& source, const typename Form::Text& fresh,
-                 const typename Form::Text& target, HWND owner) {
+CopyResult CopyThrough(const typename Form::Text& source, const typename Form::Text& fresh,
+                       const typename Form::Text& target, HWND owner,
+                       const std::function<bool()>& keep) {
     // The shell would make a copy there that the program could not move to
     // the target, nor remove again.
-    if (fresh.size() >= MAX_PATH) {
-        platform::InfoBox(owner, kCopyError, "Kopieren");
-        return false;
-    }
+    if (fresh.size() >= MAX_PATH) return CopyResult::Failed;
     if (!Copy<Form>(source, fresh, owner)) {
         Form::Delete(fresh); // what a failed copy left
-        return false;
+        return CopyResult::Failed;
     }
-    if (Form::Move(fresh, target)) return true;
+    if (keep && !keep()) return CopyResult::Withheld;
+    if (Form::Move(fresh, target)) return CopyResult::Placed;
     Form::Delete(fresh);
-    platform::InfoBox(owner, kCopyError, "Kopieren");
-    return false;
+    return CopyResult::Failed;
 }
 } // namespace
 
@@ -71,18 +65,16 @@ bool ShellCopyFile(const std::wstring& source, const std::wstring& target, HWND 
     return Copy<Wide>(source, target, owner);
 }
 
-bool ShellCopyThrough(const std::string& source, const std::string& fresh,
-                      const std::string& target, HWND owner) {
-    return CopyThrough<Narrow>(source, fresh, target, owner);
+CopyResult ShellCopyThrough(const std::string& source, const std::string& fresh,
+                            const std::string& target, HWND owner,
+                            const std::function<bool()>& keep) {
+    return CopyThrough<Narrow>(source, fresh, target, owner, keep);
 }
 
-bool ShellCopyThrough(const std::wstring& source, const std::wstring& fresh,
-                      const std::wstring& target, HWND owner) {
-    return CopyThrough<Wide>(source, fresh, target, owner);
-}
-
-bool ShellReplaceFile(const std::string& source, const std::string& target, HWND owner) {
-    return ShellCopyThrough(source, target + ".klingwerk-neu", target, owner);
+CopyResult ShellCopyThrough(const std::wstring& source, const std::wstring& fresh,
+                            const std::wstring& target, HWND owner,
+                            const std::function<bool()>& keep) {
+    return CopyThrough<Wide>(source, fresh, target, owner, keep);
 }
 
 void ShellDeleteFolder(const std::string& folder, HWND owner) {

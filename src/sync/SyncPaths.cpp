@@ -85,6 +85,8 @@ SyncEntry EntryFrom(DWORD attributes, const FILETIME& written, DWORD sizeHigh, D
     FILETIME local;
     if (!FileTimeToLocalFileTime(&written, &local)) return e; // Unknown
     e.kind = SyncEntry::File;
+    e.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    e.written = platform::FileTimeValue(written);
     e.sizeBytes = (static_cast<unsigned long long>(sizeHigh) << 32) | sizeLow;
     e.seconds = static_cast<long long>(platform::FileTimeValue(local) / 10000000ULL);
     return e;
@@ -113,6 +115,17 @@ SyncEntry QueryEntry(const std::wstring& path) {
     return Query(path);
 }
 
-bool SameTime(long long a, long long b) {
-    return (a > b ? a - b : b - a) <= 2;
+bool SameTime(unsigned long long reference, unsigned long long target) {
+    constexpr unsigned long long kSecond = 10000000ULL;
+    // Local time differs from UTC by whole minutes: the same whole seconds.
+    if (reference / kSecond == target / kSecond) return true;
+    const unsigned long long apart = reference > target ? reference - target : target - reference;
+    return target % (2 * kSecond) == 0 && apart < 2 * kSecond;
+}
+
+bool DevicePrefixed(const std::string& root) {
+    // "\\?\" and "\??\" hand the path to the file system as it stands.
+    return root.size() >= 4 && (root[0] == '\\' || root[0] == '/') &&
+           (root[1] == '\\' || root[1] == '/' || root[1] == '?') && root[2] == '?' &&
+           (root[3] == '\\' || root[3] == '/');
 }

@@ -35,7 +35,10 @@ struct SyncEntry {
     bool link = false; // a symbolic link or junction
     // Last-modification time as local time in whole seconds (files only).
     long long seconds = 0;
+    // The exact last-modification time (UTC, 100-nanosecond steps; files only).
+    unsigned long long written = 0;
     unsigned long long sizeBytes = 0; // bytes (files only)
+    bool hidden = false;              // hidden or system: no content of its own
 };
 // Absent only when the file system says that the path is not there; a path it
 // cannot answer for (access denied, a name it cannot take, a lost share) is
@@ -43,6 +46,11 @@ struct SyncEntry {
 SyncEntry QueryEntry(const std::string& path);
 // The same for a path the code page cannot hold.
 SyncEntry QueryEntry(const std::wstring& path);
-// Modification times that differ by at most 2 seconds count as equal: FAT and
-// many network shares keep times in 2-second steps.
-bool SameTime(long long a, long long b);
+// Whether a target file's exact modification time (SyncEntry::written) is
+// the reference file's: the same whole second, or FAT's rounding of it (an
+// even second, less than two seconds off), which a FAT disk, or a share on
+// one, gives every copy. Decided by the times themselves: a share names its
+// server's file system, whatever disk lies behind it.
+bool SameTime(unsigned long long reference, unsigned long long target);
+// Whether a root has the "\\?\" form, which the shell's calls do not take.
+bool DevicePrefixed(const std::string& root);

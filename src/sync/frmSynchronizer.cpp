@@ -108,6 +108,11 @@ bool frmSynchronizer::run_Question(const std::string& question) {
            IDYES;
 }
 
+void frmSynchronizer::run_CopyFailed() {
+    // One box per failed copy; the run waits until it is closed.
+    platform::InfoBox(Hwnd(), "Fehler beim kopieren", "Kopieren");
+}
+
 void frmSynchronizer::Cancel() {
     runs.CancelAll();
     platform::ShowIdle(Hwnd(), kRunTexts);
@@ -151,7 +156,8 @@ clsSyncRun::Events frmSynchronizer::RunEvents(const platform::Runs::Ticket& tick
             [this, &ticket](const std::string& t) {
                 if (ticket.Current()) run_Message(t);
             },
-            [this, &ticket](const std::string& f) { return ticket.Current() && run_Question(f); }};
+            [this, &ticket](const std::string& f) { return ticket.Current() && run_Question(f); },
+            [this] { run_CopyFailed(); }};
 }
 
 void frmSynchronizer::StartRun(SyncRoots roots, platform::Runs::Ticket& ticket) {

@@ -28,6 +28,7 @@ class frmSynchronizer : public platform::DialogWindow<frmSynchronizer> {
     void run_CountersChanged(const SyncCounters& counters);
     void run_Message(const std::string& text);
     bool run_Question(const std::string& question);
+    void run_CopyFailed();
 
     // Stores both folders; tells when that failed (the run goes on).
     void SaveFolders();

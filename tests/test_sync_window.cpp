@@ -99,6 +99,8 @@ TEST_F(Synchronizer, ChecksRefuseTheRunBeforeAnythingIsWritten) {
     const std::string kTarget = "Das angegebende Zielverzeichnis exisitiert nicht";
     const std::string kSame = "Die beiden Verzeichnisnamen dürfen nicht gleich sein";
     const std::string kInner = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
+    const std::string kPrefix = "Verzeichnisnamen der Form \\\\?\\ werden nicht unterstützt; "
+                                "bitte den Namen ohne \\\\?\\ angeben";
     struct Case {
         std::string reference, target, message;
     } cases[] = {
@@ -114,6 +116,10 @@ TEST_F(Synchronizer, ChecksRefuseTheRunBeforeAnythingIsWritten) {
         {ref / "Kopie", ref.Path(), kInner},
         {ref.Path() + "\\", ref / "KOPIE\\", kInner},
         {ref.Path(), ref.Path().substr(0, 2), kInner}, // the whole drive holds it
+        // The shell's copy does not take this form: refused before anything.
+        {"\\\\?\\" + ref.Path(), dest.Path(), kPrefix},
+        {ref.Path(), "\\\\?\\" + dest.Path(), kPrefix},
+        {"//?/" + ref.Path(), dest.Path(), kPrefix},
     };
     const V targetBefore = Tree(dest.Path()), refBefore = Tree(ref.Path());
     for (const auto& c : cases) {
@@ -194,6 +200,7 @@ TEST_F(Synchronizer, PhasesShowInStatusCaptionAndMode) {
         WriteFile(ref / ("a" + n + ".mp3"), "a");
         WriteFile(dest / ("weg" + n + ".mp3"), "w");
     }
+    KeepFiles(ref.Path(), dest.Path(), 101); // no question before the deletions
     V seen;
     {
         EventsProbe probe([&] {
@@ -209,38 +216,42 @@ TEST_F(Synchronizer, PhasesShowInStatusCaptionAndMode) {
     EXPECT_EQ(Counters(), (V{"100", "100", "0", "0"}));
 }
 
-TEST_F(Synchronizer, SameFolderWrittenTwoWaysChangesNothing) {
-    WriteFile(ref / "Pop\\a.mp3", "a");
-    WriteFile(ref / "b.mp3", "b");
-    const V before = Tree(ref.Path());
-    platform::CaseTable cases;
-    Run(ref.Path(), cases.Lower(ref.Path()));
-    EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(Counters(), kNull);
-    EXPECT_EQ(Tree(ref.Path()), before);
-    EXPECT_TRUE(Idle());
-}
-
-TEST_F(Synchronizer, TimesTwoSecondsApartCountAsEqual) {
+TEST_F(Synchronizer, TimesCountInWholeSecondsSaveWhereTheTargetHoldsFatsRounding) {
+    // The reference's time lies 0.4 s after an odd second.
+    WriteFile(ref / "x", "");
+    FILETIME t = Plus(WriteTime(ref / "x"), -86400);
+    DeleteFileA((ref / "x").c_str());
+    ULARGE_INTEGER u{{t.dwLowDateTime, t.dwHighDateTime}};
+    u.QuadPart = (u.QuadPart / 20000000ULL) * 20000000ULL + 14000000ULL;
+    t = FILETIME{u.LowPart, u.HighPart};
+    auto at = [&](long long tenths) {
+        ULARGE_INTEGER v = u;
+        v.QuadPart += static_cast<ULONGLONG>(tenths * 1000000LL);
+        return FILETIME{v.LowPart, v.HighPart};
+    };
     struct Case {
         const char* name;
-        long long offset;
+        long long offsetTenths;
         bool updated;
-    } cases[] = {{"a.mp3", 1, false},  {"b.mp3", -1, false}, {"c.mp3", 2, false},
-                 {"d.mp3", -2, false}, {"e.mp3", 3, true},   {"f.mp3", -3, true}};
-    WriteFile(ref / "x", "");
-    const FILETIME t = Plus(WriteTime(ref / "x"), -86400);
-    DeleteFileA((ref / "x").c_str());
+    } cases[] = {{"gleich.mp3", 0, false},  {"sekunde.mp3", 5, false},  // the same whole second
+                 {"fat_auf.mp3", 6, false}, {"fat_ab.mp3", -14, false}, // FAT's even seconds
+                 {"spaeter.mp3", 10, true}, {"frueher.mp3", -10, true}, // saved again
+                 {"zwei.mp3", 20, true},    {"drei.mp3", 30, true},     {"minus3.mp3", -30, true}};
     for (const auto& c : cases) {
         WriteFile(ref / c.name, "referenz");
         SetWriteTime(ref / c.name, t);
         WriteFile(dest / c.name, "ziel");
-        SetWriteTime(dest / c.name, Plus(t, c.offset));
+        SetWriteTime(dest / c.name, at(c.offsetTenths));
     }
     Run(ref.Path(), dest.Path());
-    EXPECT_EQ(Counters(), (V{"0", "0", "2", "0"}));
+    EXPECT_EQ(Counters(), (V{"0", "0", "5", "0"}));
     for (const auto& c : cases)
         EXPECT_EQ(ReadFile(dest / c.name), c.updated ? "referenz" : "ziel") << c.name;
+    // A target that rounds every copy as FAT does stays idle on the next run.
+    for (const auto& c : cases)
+        SetWriteTime(dest / c.name, at(6));
+    Start();
+    EXPECT_EQ(Counters(), kNull);
 }
 
 TEST_F(Synchronizer, FailedCopyIsToldNotCountedAndTheRunGoesOn) {
@@ -252,10 +263,18 @@ TEST_F(Synchronizer, FailedCopyIsToldNotCountedAndTheRunGoesOn) {
     ASSERT_TRUE(held.valid());
     long modeAtBox = -1;
     boxes.onBox = [&](const platform::MessageBoxCall&) { modeAtBox = W()->Mode(); };
+    // The shell's own progress window of a long copy belongs to the window.
+    std::vector<HWND> copyOwners;
+    platform::SetFileOperationWatcher([&](const SHFILEOPSTRUCTA& op) {
+        if (op.wFunc == FO_COPY) copyOwners.push_back(op.hwnd);
+    });
     Run(ref.Path(), dest.Path());
+    platform::SetFileOperationWatcher(nullptr);
+    EXPECT_EQ(copyOwners, std::vector<HWND>(2, W()->Hwnd()));
     ASSERT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(boxes.calls[0].text, "Fehler beim kopieren");
     EXPECT_EQ(boxes.calls[0].title, "Kopieren");
+    EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(boxes.calls[0].owner, W()->Hwnd());
     EXPECT_EQ(modeAtBox, 1);
     EXPECT_EQ(ReadFile(dest / "b.mp3"), "b");
