@@ -361,23 +361,26 @@ TEST(Walk, ACancelOfTheCallersRunStopsItsWalksAtTheNextEntry) {
     w.onFile = [&](const std::string&) { runs.CancelAll(); };
     w.onFolder = w.onFile;
     EXPECT_EQ(w.RunFor(d.Path(), runs.Start()).size(), 1u);
-
-    // A walk for a run started after the cancel, inside the cancelled walk,
-    // runs in full; the cancelled one stays stopped. So does a walk of
-    // another object for the cancelled run.
+    // A walk for a new run afterwards runs in full.
+    w.onFile = nullptr;
+    w.onFolder = nullptr;
     w.events.clear();
-    Walk nested("*", true);
+    EXPECT_EQ(w.RunFor(d.Path(), runs.Start()).size(), 7u); // 5 files, 2 folders
+
+    // A walk of the same object for a run started after the cancel, inside
+    // the cancelled walk, runs in full; the cancelled one stays stopped.
+    w.events.clear();
     bool once = false;
     w.onFile = [&](const std::string&) {
         if (std::exchange(once, true)) return;
         runs.CancelAll();
-        nested.RunFor(other.Path(), runs.Start());
+        w.RunFor(other.Path(), runs.Start());
     };
     w.onFolder = w.onFile;
     const platform::Runs::Ticket outer = runs.Start();
     w.RunFor(d.Path(), outer);
-    EXPECT_EQ(w.events.size(), 1u);
-    EXPECT_EQ(nested.events.size(), 2u);
+    EXPECT_EQ(w.events.size(), 3u); // the first find, then the two of the nested walk
+    // Any walk for the cancelled run reports nothing.
     Walk late("*", true);
     EXPECT_TRUE(late.RunFor(other.Path(), outer).empty());
 }
