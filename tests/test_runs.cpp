@@ -1,11 +1,15 @@
 // The tickets of long work (platform::Runs): a run ends or is cancelled only
 // through its own ticket or a cancel of all, never through a ticket of
-// another run.
+// another run. And the throttle that decides how often such work tells its
+// window (platform::Throttle).
 #include "platform/Runs.h"
+#include "platform/Throttle.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 using platform::Runs;
 
@@ -108,4 +112,48 @@ TEST(Runs, TiesAndRunsStartedForARunStopWithIt) {
     EXPECT_FALSE(inner.Current());
     EXPECT_EQ(stops, 0) << "what is tied to the inner run stops with the outer";
     EXPECT_FALSE(own.Start(outer).Current()) << "started for a cancelled run";
+}
+
+// How often long work tells its window: given ticks in, whether it is due.
+TEST(Throttle, TellsAtItsIntervalAndNoOftenerThanItsShareOfTheTellingsCost) {
+    struct Step {
+        const char* what;
+        std::uint32_t now;
+        bool due;
+        std::uint32_t toldUntil; // a telling from now to this tick (0: none)
+    };
+    const struct {
+        std::uint32_t interval, share;
+        std::vector<Step> steps;
+    } cases[] = {
+        // The search's 250 ms: due from the first tick on, then by the interval.
+        {250,
+         0,
+         {{"never told", 7, true, 7},
+          {"too soon", 256, false, 0},
+          {"the interval", 257, true, 300},
+          {"from the telling's end", 549, false, 0},
+          {"", 550, true, 0}}},
+        // The index builder's 500 ms and a tenth: a telling of 80 ms makes 800.
+        {500,
+         10,
+         {{"", 1000, true, 1010},
+          {"the interval", 1510, true, 1590},
+          {"ten times the cost", 2389, false, 0},
+          {"", 2390, true, 2391},
+          {"the interval again", 2890, false, 0},
+          {"", 2891, true, 0}}},
+        // The tick count wraps around after 49.7 days.
+        {100,
+         0,
+         {{"", 0xFFFFFFC0u, true, 0xFFFFFFC0u}, {"", 0x20u, false, 0}, {"", 0x24u, true, 0}}},
+    };
+    for (const auto& c : cases) {
+        platform::Throttle throttle(c.interval, c.share);
+        for (const Step& s : c.steps) {
+            EXPECT_EQ(throttle.Due(s.now), s.due)
+                << c.interval << " ms at " << s.now << ": " << s.what;
+            if (s.toldUntil) throttle.Told(s.now, s.toldUntil);
+        }
+    }
 }

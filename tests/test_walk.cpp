@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 using namespace kwtest;
 
@@ -106,6 +107,10 @@ struct Walk {
     }
     std::vector<std::string> Run(std::string folder) {
         walker->Suchen(folder);
+        return events;
+    }
+    std::vector<std::string> RunFor(std::string folder, const platform::Runs::Ticket& run) {
+        walker->Suchen(folder, run);
         return events;
     }
     std::set<std::string> Sorted() const { return {events.begin(), events.end()}; }
@@ -345,6 +350,39 @@ TEST(Walk, HaltStopsAtTheNextEntryAndANewWalkRunsNormally) {
     };
     w.Run(d.Path());
     EXPECT_EQ(w.events.size(), 3u); // the first find, then the two of the nested walk
+}
+
+TEST(Walk, ACancelOfTheCallersRunStopsItsWalksAtTheNextEntry) {
+    TempDir d, other;
+    MakeTree(d, {"a.mp3", "b.mp3", "Sub\\c.mp3", "Sub\\d.mp3", "Sub\\Tief\\e.mp3"});
+    MakeTree(other, {"x.mp3", "y.mp3"});
+    platform::Runs runs;
+    Walk w("*", true);
+    w.onFile = [&](const std::string&) { runs.CancelAll(); };
+    w.onFolder = w.onFile;
+    EXPECT_EQ(w.RunFor(d.Path(), runs.Start()).size(), 1u);
+    // A walk for a new run afterwards runs in full.
+    w.onFile = nullptr;
+    w.onFolder = nullptr;
+    w.events.clear();
+    EXPECT_EQ(w.RunFor(d.Path(), runs.Start()).size(), 7u); // 5 files, 2 folders
+
+    // A walk of the same object for a run started after the cancel, inside
+    // the cancelled walk, runs in full; the cancelled one stays stopped.
+    w.events.clear();
+    bool once = false;
+    w.onFile = [&](const std::string&) {
+        if (std::exchange(once, true)) return;
+        runs.CancelAll();
+        w.RunFor(other.Path(), runs.Start());
+    };
+    w.onFolder = w.onFile;
+    const platform::Runs::Ticket outer = runs.Start();
+    w.RunFor(d.Path(), outer);
+    EXPECT_EQ(w.events.size(), 3u); // the first find, then the two of the nested walk
+    // Any walk for the cancelled run reports nothing.
+    Walk late("*", true);
+    EXPECT_TRUE(late.RunFor(other.Path(), outer).empty());
 }
 
 namespace {

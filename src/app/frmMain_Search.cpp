@@ -3,6 +3,7 @@
 
 #include "app/Query.h"
 #include "platform/ListBox.h"
+#include "platform/Throttle.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 
@@ -98,7 +99,8 @@ bool frmMain::lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::dequ
     // text is read from it there.
     auto row = static_cast<size_t>(list.Count());
     strPfade.reserve(row + mp3s.size());
-    DWORD lastPaint = GetTickCount();
+    platform::Throttle painted(kPaintIntervalMs);
+    painted.Told(GetTickCount());
     for (; !mp3s.empty(); mp3s.pop_front(), ++row) {
         platform::DoEvents();
         // A newer search owns the list now, or the window is gone.
@@ -109,9 +111,9 @@ bool frmMain::lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::dequ
         else
             strPfade.push_back(std::move(t.fullPath));
         list.Add(strPfade[row].c_str() + t.name);
-        if (GetTickCount() - lastPaint >= kPaintIntervalMs) {
+        if (painted.Due(GetTickCount())) {
             painting.PaintNow();
-            lastPaint = GetTickCount();
+            painted.Told(GetTickCount());
         }
     }
     return true;

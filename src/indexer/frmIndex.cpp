@@ -4,17 +4,13 @@
 #include "platform/ListBox.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
-#include "storage/WholeFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
-constexpr char kPattern[] = "*.MP3;*.M3U";
-// Finds are sorted into the visible list at most this often; refreshing takes
-// no more than a tenth of the time.
-constexpr DWORD kShowIntervalMs = 500;
-constexpr DWORD kShowShare = 10;
 constexpr int kTextRand = 2;
 const platform::RunTexts kRunTexts{IDC_INDEX_CMDSUCHEN, IDC_INDEX_LBLSTATUS, "&Suchen", "bereit"};
 
@@ -35,57 +31,6 @@ void FillRow(const DRAWITEMSTRUCT& di, const RECT& area, bool selected) {
     SetTextColor(di.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
 }
 
-// A source's folder text as the walk names it: ending in "\".
-std::string Normalised(std::string folder) {
-    if (folder.empty() || folder.back() != '\\') folder += '\\';
-    return folder;
-}
-
-// The first of the folders (each ending in "\") that the index line lies
-// below, without regard to case; folders.size() when none.
-size_t UnderWhich(std::string_view line, const std::vector<std::string>& folders,
-                  const platform::CaseTable& cases) {
-    for (size_t i = 0; i < folders.size(); ++i)
-        if (cases.StartsWith(line, folders[i])) return i;
-    return folders.size();
-}
-
-std::string UnreadableText(const std::vector<std::string>& sources,
-                           const std::vector<std::string>& folders) {
-    std::string text;
-    if (!sources.empty())
-        text += sources.size() == 1 ? "Diese Quelle konnte nicht gelesen werden:\r\n"
-                                    : "Diese Quellen konnten nicht gelesen werden:\r\n";
-    for (const std::string& q : sources)
-        text += q + "\r\n";
-    if (!folders.empty())
-        text += folders.size() == 1 ? "Dieser Ordner konnte nicht gelesen werden:\r\n"
-                                    : "Diese Ordner konnten nicht gelesen werden:\r\n";
-    for (const std::string& f : folders)
-        text += f + "\r\n";
-    return text + "Ihre bisherigen Einträge bleiben im Index erhalten.";
-}
-
-// How many of the files left out are named, by folder.
-constexpr size_t kNamelessShown = 5;
-
-std::string NamelessText(long count,
-                         const std::vector<std::pair<std::string, std::string>>& first) {
-    std::string text =
-        count == 1 ? "1 Datei wurde nicht in den Index aufgenommen"
-                   : std::to_string(count) + " Dateien wurden nicht in den Index aufgenommen";
-    text += ", weil ihr Name oder Pfad sich nicht verwenden lässt:";
-    std::string folder;
-    for (const auto& [f, name] : first) {
-        if (f != folder) text += "\r\n" + f;
-        folder = f;
-        text += "\r\n    " + name;
-    }
-    const long rest = count - static_cast<long>(first.size());
-    if (rest > 0) text += "\r\nund " + std::to_string(rest) + " weitere";
-    return text;
-}
-
 } // namespace
 
 frmIndex::frmIndex() : DialogWindow(IDD_FRMINDEX) {}
@@ -99,13 +44,6 @@ void frmIndex::SetChecked(int row, bool checked) {
     RECT r;
     if (list.SetItemData(row, checked ? 1 : 0) && list.ItemRect(row, r))
         InvalidateRect(list.Hwnd(), &r, FALSE);
-}
-
-bool frmIndex::AnyChecked() const {
-    const int rows = platform::ListBox(Item(IDC_INDEX_LSTLAUFWERKE)).Count();
-    for (int row = 0; row < rows; ++row)
-        if (Checked(row)) return true;
-    return false;
 }
 
 bool frmIndex::OnClick(int id) {
@@ -197,12 +135,12 @@ LRESULT CALLBACK frmIndex::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, L
     const platform::ReplacedProc& alt = self->lstSuchergebnisse_Subclass;
     switch (msg) {
     case LB_GETTEXTLEN: {
-        const auto& rows = self->findList.Rows();
+        const auto& rows = self->ShownFinds();
         if (wp >= rows.size()) return LB_ERR;
         return static_cast<LRESULT>(rows[wp].text.size());
     }
     case LB_GETTEXT: {
-        const auto& rows = self->findList.Rows();
+        const auto& rows = self->ShownFinds();
         if (wp >= rows.size() || !lp) return LB_ERR;
         const std::string& t = rows[wp].text;
         std::memcpy(reinterpret_cast<char*>(lp), t.c_str(), t.size() + 1);
@@ -234,7 +172,7 @@ void frmIndex::DrawDrive(const DRAWITEMSTRUCT& di) const {
 }
 
 void frmIndex::DrawResult(const DRAWITEMSTRUCT& di) const {
-    const auto& rows = findList.Rows();
+    const auto& rows = ShownFinds();
     if (di.itemID >= rows.size()) return;
     const bool selected = di.itemState & ODS_SELECTED;
     FillRow(di, di.rcItem, selected);
@@ -254,116 +192,56 @@ void frmIndex::cmdSuchen_Click() {
 }
 
 void frmIndex::Build() {
-    // The window may be closed inside the walk: the run keeps the form.
+    // The window may be closed inside the walk: the run keeps the form, the
+    // local the build.
     platform::Runs::Ticket run = runs.Start(shared_from_this());
     platform::ShowRunning(Hwnd(), kRunTexts, "suche");
-    lngShownAt = GetTickCount();
-    state = BuildState();
-    WalkChecked(run);
-    std::vector<std::string> held;
-    if (run.Current()) held = FinishBuild(run);
+    const auto build = std::make_shared<clsIndexBuild>(IndexFilePath());
+    cBuild = build;
+    build->Wire(BuildEvents(run));
+    build->Execute(run);
+}
+
+clsIndexBuild::Events frmIndex::BuildEvents(platform::Runs::Ticket& run) {
+    // The events come only inside Execute, which the run outlives.
+    clsIndexBuild::Events e;
+    e.SourceCount = [this] { return platform::ListBox(Item(IDC_INDEX_LSTLAUFWERKE)).Count(); };
+    e.CheckedSource = [this](int row) -> std::optional<std::string> {
+        if (!Checked(row)) return std::nullopt;
+        return platform::ListBox(Item(IDC_INDEX_LSTLAUFWERKE)).Text(row);
+    };
+    e.AddingTo = [this] { return IsChecked(IDC_INDEX_CHKLOESCHEN); };
+    e.FindsChanged = [this] { cBuild_FindsChanged(); };
+    e.Message = [this](const std::string& text) { platform::InfoBox(Hwnd(), text); };
+    e.Ended = [this, &run](bool completed) { cBuild_Ended(completed, run); };
+    return e;
+}
+
+void frmIndex::cBuild_Ended(bool completed, platform::Runs::Ticket& run) {
+    // A cancel has shown the window idle already (and a newer build may run).
+    if (completed) {
+        run.End();
+        platform::ShowIdle(Hwnd(), kRunTexts);
+    }
     if (events.BuildFinished) events.BuildFinished();
-    // A cancel stays: a build cancelled meanwhile (its window closed) tells nothing.
-    if (run.Current()) ShowBuildMessages(held, run);
 }
 
-void frmIndex::WalkChecked(const platform::Runs::Ticket& run) {
-    const platform::ListBox sources(Item(IDC_INDEX_LSTLAUFWERKE));
-    for (int row = 0; row < sources.Count() && run.Current(); ++row)
-        if (Checked(row)) WalkSource(sources.Text(row), run);
-}
-
-std::vector<std::string> frmIndex::FinishBuild(platform::Runs::Ticket& run) {
-    ShowFinds();
-    std::vector<std::string> held;
-    if (AnyChecked()) held = WriteIndex(state.readSources, state.unreadable);
-    run.End();
-    platform::ShowIdle(Hwnd(), kRunTexts);
-    return held;
-}
-
-void frmIndex::WalkSource(const std::string& lineText, const platform::Runs::Ticket& run) {
-    const std::string root = Normalised(lineText);
-    // A source not readable at its root (an offline share, a drive that is
-    // not ready) is named after the build; a folder below it that refuses
-    // listing only where it held lines (every drive root has some).
-    bool readable = true;
-    auto walker = clsSuche::New();
-    clsSuche::Events e;
-    e.DateiGefunden = [this, &run](const std::string& p, const std::string& n) {
-        if (run.Current()) cSuche_DateiGefunden(p, n);
-    };
-    e.FolderUnreadable = [this, &run, &readable, &root](const std::string& strVerzeichnis) {
-        if (!run.Current()) return;
-        state.unreadable.push_back(strVerzeichnis);
-        if (strVerzeichnis == root) readable = false;
-    };
-    e.NameUnusable = [this, &run](const std::string& strVerzeichnis, const std::wstring& strName) {
-        if (run.Current()) state.Nameless(strVerzeichnis, platform::ShownText(strName));
-    };
-    // The events reach this build while its walk runs; the walk stops with it.
-    clsSucheReference cSuche;
-    cSuche.Set(walker, std::move(e));
-    const platform::Runs::Tie haltTie = run.Bind([walker] { walker->Halt(); });
-    walker->strSuchmuster = kPattern;
-    walker->bolCaseSensitive = false;
-    walker->bolIncludeSubDirs = true;
-    std::string folder = lineText;
-    walker->Suchen(folder);
-    if (!run.Current()) return;
-    if (readable) {
-        state.readSources.push_back(root);
-    } else {
-        state.unreadableSources.push_back(lineText);
-    }
-}
-
-void frmIndex::BuildState::Nameless(const std::string& folder, const std::string& shown) {
-    ++lngNameless;
-    if (nameless.size() < kNamelessShown) nameless.emplace_back(folder, shown);
-}
-
-void frmIndex::ShowBuildMessages(const std::vector<std::string>& held,
-                                 const platform::Runs::Ticket& run) {
-    // The sources are named whether or not they held lines; a folder below
-    // one only where it did.
-    std::vector<std::string> folders;
-    for (const std::string& f : held)
-        if (std::none_of(state.unreadableSources.begin(), state.unreadableSources.end(),
-                         [&](const std::string& s) { return Normalised(s) == f; }))
-            folders.push_back(f);
-    if (!state.unreadableSources.empty() || !folders.empty())
-        platform::InfoBox(Hwnd(), UnreadableText(state.unreadableSources, folders));
-    if (run.Current() && state.lngNameless > 0)
-        platform::InfoBox(Hwnd(), NamelessText(state.lngNameless, state.nameless));
-}
-
-void frmIndex::cSuche_DateiGefunden(const std::string& strPfad, const std::string& strDateiName) {
-    // A path the 8-bit calls cannot reach would be a line no reader can use
-    // (the date search, the player, a drop target).
-    if (strPfad.size() + strDateiName.size() >= MAX_PATH) {
-        state.Nameless(strPfad, strDateiName);
-        return;
-    }
-    findList.Add(strPfad + strDateiName);
-    const DWORD now = GetTickCount();
-    if (now - lngShownAt >= std::max(kShowIntervalMs, kShowShare * lngShowDuration)) ShowFinds();
+const std::vector<Find>& frmIndex::ShownFinds() const {
+    return cBuild ? cBuild->Finds().Rows() : noFinds;
 }
 
 void frmIndex::ClearResults() {
-    findList.Clear();
+    cBuild.reset();
     lngWidth = 0;
     const platform::ListBox list(Item(IDC_INDEX_LSTSUCHERGEBNISSE));
     list.SetCount(0);
     list.SetHorizontalExtent(0);
 }
 
-void frmIndex::ShowFinds() {
-    const DWORD start = GetTickCount();
+void frmIndex::cBuild_FindsChanged() {
     const std::string* longest = nullptr;
-    findList.Flush();
     const platform::ListBox list(Item(IDC_INDEX_LSTSUCHERGEBNISSE));
-    const auto& rows = findList.Rows();
+    const auto& rows = ShownFinds();
     for (const Find& f : rows)
         if (!longest || f.text.size() > longest->size()) longest = &f.text;
     if (longest) {
@@ -376,50 +254,4 @@ void frmIndex::ShowFinds() {
     list.SetCount(static_cast<int>(rows.size()));
     list.SetTopIndex(top);
     InvalidateRect(list.Hwnd(), nullptr, TRUE);
-    lngShownAt = GetTickCount();
-    lngShowDuration = lngShownAt - start;
-}
-
-std::vector<std::string> frmIndex::WriteIndex(const std::vector<std::string>& readSources,
-                                              const std::vector<std::string>& unreadable) {
-    const std::string path = IndexFilePath();
-    const bool addTo = IsChecked(IDC_INDEX_CHKLOESCHEN);
-    const bool keptBefore = addTo || !unreadable.empty();
-    std::vector<bool> held(unreadable.size(), false);
-    std::vector<Find> lines;
-    bool ok = true;
-    if (keptBefore) {
-        // The earlier lines below a folder that could not be listed stay; so,
-        // when adding, do those below sources not walked this time. The new
-        // finds win where a path is in both.
-        platform::CaseTable cases;
-        auto kept = [&](std::string_view line) {
-            const size_t i = UnderWhich(line, unreadable, cases);
-            if (i < unreadable.size()) held[i] = true;
-            return i < unreadable.size() ||
-                   (addTo && UnderWhich(line, readSources, cases) == readSources.size());
-        };
-        std::vector<Find> earlier;
-        IndexReader reader(path);
-        ok = reader.OpenStatus() != IndexReader::Status::Failed;
-        std::string_view line;
-        while (ok && reader.Next(line))
-            if (!line.empty() && kept(line)) earlier.push_back(MakeFind(std::string(line), 1));
-        ok = ok && !reader.Failed();
-        reader.Close();
-        SortUnique(earlier, cases);
-        std::vector<Find> finds(findList.Rows());
-        lines = MergeUnique(std::move(earlier), std::move(finds), cases);
-    }
-    const std::vector<Find>& rows = keptBefore ? lines : findList.Rows();
-    ok = ok && ReplaceWithLines(path, rows.size(), [&](size_t i) {
-                   return std::string_view(rows[i].text);
-               }) == WriteFailure::None;
-    if (!ok)
-        platform::InfoBox(Hwnd(), "Der Index konnte nicht geschrieben werden.\r\n"
-                                  "Der bisherige Index bleibt erhalten.");
-    std::vector<std::string> names;
-    for (size_t i = 0; i < unreadable.size(); ++i)
-        if (held[i]) names.push_back(unreadable[i]);
-    return names;
 }

@@ -26,12 +26,12 @@ bool clsSuche::Fits(const std::string& text) const {
     return match;
 }
 
-void clsSuche::Suchen(std::string& strVerzeichnis) {
+void clsSuche::Suchen(std::string& strVerzeichnis, const platform::Runs::Ticket& run) {
     if (strVerzeichnis.empty() || strVerzeichnis.back() != '\\') strVerzeichnis += '\\';
     // A copy: the caller's variable may change while the walk runs.
     const std::string start = strVerzeichnis;
-    // The owner may drop this object during the walk: the run keeps it.
-    const platform::Runs::Ticket run = runs_.Start(weak_from_this().lock());
+    // The owner may drop this object during the walk: the walk keeps it.
+    const std::shared_ptr<const clsSuche> keepAlive = weak_from_this().lock();
     std::vector<OnTheWay> way;
     for (std::string p = start; !p.empty(); p = platform::ParentFolder(p)) {
         OnTheWay above(p, 0, false);

@@ -42,11 +42,14 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     static std::shared_ptr<clsSuche> New() { return std::make_shared<clsSuche>(); }
 
     // Walks the folder; appends "\" to the caller's text when it lacks one.
-    // Returns when the walk is complete, or stopped.
-    void Suchen(std::string& strVerzeichnis);
-    // Ends every walk of this object that is running now, at its next entry; a
-    // walk started afterwards runs normally.
-    void Halt() { runs_.CancelAll(); }
+    // Returns when the walk is complete, or when the caller's run was
+    // cancelled: the walk asks the caller's ticket at every entry.
+    void Suchen(std::string& strVerzeichnis, const platform::Runs::Ticket& run);
+    // A walk for a caller that stops it by Halt instead: ends every such walk
+    // of this object that is running now, at its next entry; a walk started
+    // afterwards runs normally.
+    void Suchen(std::string& strVerzeichnis) { Suchen(strVerzeichnis, haltRuns_.Start()); }
+    void Halt() { haltRuns_.CancelAll(); }
 
     // Used by clsSucheReference: the owner's reference carries the connection.
     void Wire(Events handlers);
@@ -79,7 +82,7 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
 
     platform::CaseTable cases_;
     std::shared_ptr<const Events> handlers_;
-    platform::Runs runs_; // the calls of Suchen under way
+    platform::Runs haltRuns_; // the walks that Halt stops
 };
 
 // An owner's variable cSuche: holding an object connects its events to the
