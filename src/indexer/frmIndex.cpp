@@ -2,6 +2,7 @@
 
 #include "indexer/Sources.h"
 #include "platform/ListBox.h"
+#include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/WholeFile.h"
@@ -388,6 +389,7 @@ std::vector<std::string> frmIndex::WriteIndex(const std::vector<std::string>& re
     std::vector<bool> held(unreadable.size(), false);
     std::vector<Find> lines;
     bool ok = true;
+    WriteFailure why = WriteFailure::None;
     if (keptBefore) {
         // The earlier lines below a folder that could not be listed stay; so,
         // when adding, do those below sources not walked this time. The new
@@ -406,18 +408,21 @@ std::vector<std::string> frmIndex::WriteIndex(const std::vector<std::string>& re
         while (ok && reader.Next(line))
             if (!line.empty() && kept(line)) earlier.push_back(MakeFind(std::string(line), 1));
         ok = ok && !reader.Failed();
+        why = reader.Failure();
         reader.Close();
         SortUnique(earlier, cases);
         std::vector<Find> finds(findList.Rows());
         lines = MergeUnique(std::move(earlier), std::move(finds), cases);
     }
     const std::vector<Find>& rows = keptBefore ? lines : findList.Rows();
-    ok = ok && ReplaceWithLines(path, rows.size(), [&](size_t i) {
-                   return std::string_view(rows[i].text);
-               }) == WriteFailure::None;
+    const bool hadIndex = PathExists(path);
+    if (ok)
+        why = ReplaceWithLines(path, rows.size(),
+                               [&](size_t i) { return std::string_view(rows[i].text); });
     if (!ok)
-        platform::InfoBox(Hwnd(), "Der Index konnte nicht geschrieben werden.\r\n"
-                                  "Der bisherige Index bleibt erhalten.");
+        platform::InfoBox(Hwnd(), texts::IndexNotWrittenUnread(path, why));
+    else if (why != WriteFailure::None)
+        platform::InfoBox(Hwnd(), texts::IndexNotWritten(path, why, hadIndex));
     std::vector<std::string> names;
     for (size_t i = 0; i < unreadable.size(); ++i)
         if (held[i]) names.push_back(unreadable[i]);
