@@ -76,7 +76,10 @@ void DialogDriver::Run() {
         PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         return;
     }
-    SetWindowTextA(GetDlgItem(dlg, kFileNameBox), script_.fileName.c_str());
+    if (script_.wideFileName.empty())
+        SetWindowTextA(GetDlgItem(dlg, kFileNameBox), script_.fileName.c_str());
+    else
+        SetWindowTextW(GetDlgItem(dlg, kFileNameBox), script_.wideFileName.c_str());
     PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 
     std::vector<HWND> answered;

@@ -18,6 +18,7 @@ class DialogDriver {
     // `promptAnswer`.
     struct Script {
         std::string fileName;
+        std::wstring wideFileName; // typed instead when not empty (names outside the code page)
         bool cancel = false;
         int promptAnswer = IDYES;
     };
@@ -29,6 +30,12 @@ class DialogDriver {
     static Script Choose(std::string fileName, int promptAnswer = IDYES) {
         Script s;
         s.fileName = std::move(fileName);
+        s.promptAnswer = promptAnswer;
+        return s;
+    }
+    static Script ChooseWide(std::wstring fileName, int promptAnswer = IDYES) {
+        Script s;
+        s.wideFileName = std::move(fileName);
         s.promptAnswer = promptAnswer;
         return s;
     }

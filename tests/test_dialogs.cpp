@@ -6,6 +6,7 @@
 #include "dialogs/clsCommonDialogs.h"
 #include "dialogs/frmListe.h"
 #include "dialogs/frmPfad.h"
+#include "platform/Failure.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
 #include "sync/frmSynchronizer.h"
@@ -453,4 +454,77 @@ TEST_F(PlayerOptions, ACopyLeftOverFromAnEarlierWriteLendsTheFileNothing) {
     EXPECT_EQ(Ini(), "[Allgemein]\r\nWinAmpPfad=C:\\neu.exe\r\n");
     EXPECT_EQ(ReadSetting(SettingTarget), "");
     EXPECT_FALSE(FileExists(dir / "optionen.ini.tmp"));
+}
+
+namespace {
+
+std::wstring Widened(const std::string& text) {
+    std::wstring w(text.size(), L'\0');
+    w.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(),
+                                                     static_cast<int>(text.size()), w.data(),
+                                                     static_cast<int>(w.size()))));
+    return w;
+}
+
+// The long name of what the 8-bit path names, or "(none)".
+std::wstring LongNameOf(const std::string& path) {
+    wchar_t buf[MAX_PATH] = {};
+    if (!GetLongPathNameW(Widened(path).c_str(), buf, MAX_PATH)) return L"(none)";
+    return buf;
+}
+
+} // namespace
+
+// A player picked in a folder the code page cannot name is stored in a form
+// that names that very file (its short form), not the look-alike
+// "Prehrávac", which here is another folder with another player.
+TEST_F(PlayerOptions, APlayerPickedUnderANameOutsideTheCodePageIsStoredSoThatItNamesIt) {
+    const std::wstring folder = L"P\x0159\x0065hr\x00E1va\x010D";
+    ASSERT_TRUE(MakeWideFolder(dir.Path(), folder.c_str()));
+    ASSERT_TRUE(MakeWideFile(dir.Path(), (folder + L"\\player.exe").c_str(), "MZ"));
+    WriteFile(dir / "Prehrávac\\player.exe", "MZ anderer");
+    const std::wstring picked = Widened(dir.Path()) + L"\\" + folder + L"\\player.exe";
+    frmPfad* f = Open();
+    {
+        DialogDriver d("MP3-Player auswählen", DialogDriver::ChooseWide(picked));
+        Click(f->Item(IDC_PFAD_CMDMP3PLAYER));
+        EXPECT_TRUE(d.SawDialog());
+        EXPECT_FALSE(d.HadToCancel());
+    }
+    const std::string shown = Text(Field(f));
+    EXPECT_EQ(LongNameOf(shown), picked) << shown;
+    Click(f->Item(IDC_PFAD_CMDOK));
+    EXPECT_EQ(App::Get().PathWindow(), nullptr);
+    EXPECT_EQ(ReadSetting(SettingPlayer), shown);
+    EXPECT_EQ(ReadFile(ReadSetting(SettingPlayer)), "MZ");
+    EXPECT_TRUE(boxes.calls.empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+// Where and why, and "bleibt erhalten" only when a player was stored before.
+TEST_F(PlayerOptions, AFailedOkSaysWhereAndWhy) {
+    const std::string ini = dir / "optionen.ini";
+    const std::string why = "\r\nDer Zugriff auf die Datei wurde verweigert.";
+    struct Case {
+        const char* before;
+        std::string text;
+    } cases[] = {
+        {nullptr, "Die Einstellung konnte nicht gespeichert werden:\r\n" + ini + why},
+        {"[Allgemein]\r\nWinAmpPfad=C:\\alt.exe\r\n",
+         "Die Einstellung konnte nicht gespeichert werden:\r\n" + ini + why +
+             "\r\nDie bisherige Einstellung bleibt erhalten."},
+    };
+    for (const auto& c : cases) {
+        DeleteFileA(ini.c_str());
+        if (c.before) WriteFile(ini, c.before);
+        boxes.calls.clear();
+        frmPfad* f = Open();
+        SetWindowTextA(Field(f), "C:\\neu.exe");
+        platform::RefuseNewFilesInForTests(dir.Path());
+        Click(f->Item(IDC_PFAD_CMDOK));
+        platform::RefuseNewFilesInForTests("");
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.text});
+        EXPECT_EQ(App::Get().PathWindow(), f) << "open still, with the typed path";
+        EXPECT_EQ(FileExists(ini), c.before != nullptr);
+        App::Get().CloseAllForTests();
+    }
 }

@@ -79,8 +79,10 @@ TEST_F(SettingsOnTheSmallDrive, AFailedWriteIsToldAndLosesNoKey) {
             TypeAndOk(f, typed);
         }
         ASSERT_EQ(boxes.calls.size(), 1u);
-        EXPECT_EQ(boxes.calls[0].text, "Die Einstellung konnte nicht gespeichert werden.\r\n"
-                                       "Die bisherige Einstellung bleibt erhalten.");
+        EXPECT_EQ(boxes.calls[0].text, "Die Einstellung konnte nicht gespeichert werden:\r\n" +
+                                           Ini() +
+                                           "\r\nAuf dem Laufwerk ist nicht genug Platz frei.\r\n"
+                                           "Die bisherige Einstellung bleibt erhalten.");
         EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
         ASSERT_EQ(App::Get().PathWindow(), f); // still open, with the typed path
         EXPECT_EQ(Text(f->Item(IDC_PFAD_TXTMP3PLAYER)), typed);

@@ -6,6 +6,7 @@
 #include "indexer/Sources.h"
 #include "indexer/frmIndex.h"
 #include "platform/Text.h"
+#include "platform/Failure.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -420,11 +421,14 @@ TEST_F(IndexWindow, ASourceThatCannotBeReadIsNamedAndKeepsItsLines) {
     Build(Open(), {music, Row(0)});
     CloseHandle(lock);
     EXPECT_EQ(ReadFile(IndexPath()), earlier);
-    EXPECT_EQ(
-        boxes.Texts(),
-        (std::vector<std::string>{
-            "Der Index konnte nicht geschrieben werden.\r\nDer bisherige Index bleibt erhalten.",
-            "Diese Quelle konnte nicht gelesen werden:\r\n" + music + "\r\n" + kept}));
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{
+                  "Der Index konnte nicht geschrieben werden, weil der bisherige Index nicht "
+                  "gelesen werden kann:\r\n" +
+                      IndexPath() +
+                      "\r\nDie Datei wird von einem anderen Programm verwendet.\r\nDer "
+                      "bisherige Index bleibt erhalten.",
+                  "Diese Quelle konnte nicht gelesen werden:\r\n" + music + "\r\n" + kept}));
 }
 
 TEST_F(IndexWindow, NamesOutsideTheCodePageGiveLinesThatNameFiles) {
@@ -574,8 +578,9 @@ TEST_F(IndexWindow, FailedWriteKeepsTheOldIndexAndSaysSo) {
     ExpectIdle(f);
     EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text,
-              "Der Index konnte nicht geschrieben werden.\r\nDer bisherige Index bleibt erhalten.");
+    EXPECT_EQ(boxes.calls[0].text, "Der Index konnte nicht geschrieben werden:\r\n" + IndexPath() +
+                                       "\r\nDer Zugriff auf die Datei wurde verweigert.\r\n"
+                                       "Der bisherige Index bleibt erhalten.");
     EXPECT_EQ(boxes.calls[0].title, "Klingwerk");
     EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     RemoveDirectoryA((IndexPath() + ".tmp").c_str());
@@ -589,6 +594,63 @@ TEST_F(IndexWindow, FailedWriteKeepsTheOldIndexAndSaysSo) {
     EXPECT_EQ(boxes.calls.size(), 2u);
     EXPECT_EQ(ReadFile(IndexPath()), "Q:\\alt.mp3\r\n");
     EXPECT_FALSE(FileExists(IndexPath() + ".tmp"));
+}
+
+// Where and why; "bleibt erhalten" only when there was an index. Wine run as
+// root may write everywhere: the platform's seam stands in for a program
+// folder without the right to make files.
+TEST_F(IndexWindow, AnIndexThatCannotBeMadeSaysWhereAndWhy) {
+    WriteFile(Tree(0) / "a.mp3", "x");
+    const std::string denied = "Der Index konnte nicht geschrieben werden:\r\n" + IndexPath() +
+                               "\r\nDer Zugriff auf die Datei wurde verweigert.";
+    struct Case {
+        const char* before; // the index before, or none
+        std::string text;
+    } cases[] = {
+        {nullptr, denied},
+        {"Q:\\alt.mp3\r\n", denied + "\r\nDer bisherige Index bleibt erhalten."},
+    };
+    for (const Case& c : cases) {
+        DeleteFileA(IndexPath().c_str());
+        if (c.before) WriteIndex(c.before);
+        boxes.calls.clear();
+        frmIndex* f = Open();
+        platform::RefuseNewFilesInForTests(dir.Path());
+        Build(f, {Row(0)});
+        platform::RefuseNewFilesInForTests("");
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.text});
+        EXPECT_EQ(FileExists(IndexPath()), c.before != nullptr);
+        if (c.before) {
+            EXPECT_EQ(ReadFile(IndexPath()), c.before);
+        }
+        App::Get().CloseAllForTests();
+    }
+}
+
+// The 8-bit calls take paths of at most 259 characters: one of 260 is left
+// out as the longer ones are, one of 259 goes in.
+TEST_F(IndexWindow, APathOfExactly260CharactersIsLeftOut) {
+    std::string deep = Root(0);
+    while (deep.size() < MAX_PATH - 40)
+        deep += std::string(30, 'd') + "\\";
+    ASSERT_TRUE(MakeLongFolders(deep.substr(0, deep.size() - 1)));
+    const std::string kept(MAX_PATH - 1 - deep.size() - 4, 'k');
+    const std::string left(MAX_PATH - deep.size() - 4, 'l');
+    for (const std::string& name : {kept, left}) {
+        const std::wstring wide(deep.begin(), deep.end());
+        const std::wstring file =
+            L"\\\\?\\" + wide + std::wstring(name.begin(), name.end()) + L".mp3";
+        ASSERT_NE(CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                          nullptr)),
+                  FALSE);
+    }
+    ASSERT_EQ((deep + kept + ".mp3").size(), 259u);
+    ASSERT_EQ((deep + left + ".mp3").size(), 260u);
+    Build(Open(), {Row(0)});
+    EXPECT_EQ(ReadFile(IndexPath()), Lines({deep + kept + ".mp3"}));
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text.rfind("1 Datei wurde nicht in den Index aufgenommen", 0), 0u)
+        << boxes.calls[0].text;
 }
 
 TEST_F(IndexWindow, MoreThan32767FindsAreAllKept) {

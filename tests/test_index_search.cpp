@@ -178,20 +178,44 @@ TEST_F(IndexSearch, MissingIndexEmptiesTheListAndKeepsTheCaption) {
     EXPECT_EQ(Caption(m), "Suchergebnisse : 1 MP3s und 0 M3Us gefunden");
 }
 
-TEST_F(IndexSearch, ALockedIndexEndsTheSearchWithoutABoxAndKeepsTheCaption) {
-    frmMain& m = StartWith({"D:\\a\\eins.mp3", "D:\\a\\zwei.m3u"});
-    Search(m, "\\a\\");
-    ASSERT_EQ(Caption(m), "Suchergebnisse : 1 MP3s und 1 M3Us gefunden");
-    // Another program holds the index and lets no one read it.
-    HANDLE lock =
-        CreateFileA(IndexPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    Search(m, "eins");
-    CloseHandle(lock);
-    EXPECT_TRUE(boxes.calls.empty());
-    EXPECT_EQ(Caption(m), "Suchergebnisse : 1 MP3s und 1 M3Us gefunden");
-    EXPECT_TRUE(Rows(m).empty());
-    EXPECT_EQ(m.Paths(), std::vector<std::string>{""});
+// An index that is there but cannot be read is no missing index: the search
+// says so and why, and the caption counts no hits the list does not show.
+TEST_F(IndexSearch, AnIndexThatCannotBeReadIsToldAndTheCaptionKeepsNoCounts) {
+    struct Case {
+        const char* name;
+        bool folder; // a folder named mp3s.txt, else another program holds the file
+        const char* why;
+    } cases[] = {
+        {"held without sharing", false, "Die Datei wird von einem anderen Programm verwendet."},
+        {"a folder of that name", true, "Der Zugriff auf die Datei wurde verweigert."},
+    };
+    frmMain& m = StartWith({});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveDirectoryA(IndexPath().c_str());
+        WriteIndex(Lines({"D:\\a\\eins.mp3", "D:\\a\\zwei.m3u"}));
+        Search(m, "\\a\\");
+        ASSERT_EQ(Caption(m), "Suchergebnisse : 1 MP3s und 1 M3Us gefunden");
+        HANDLE lock = INVALID_HANDLE_VALUE;
+        if (c.folder) {
+            DeleteFileA(IndexPath().c_str());
+            ASSERT_TRUE(CreateDirectoryA(IndexPath().c_str(), nullptr));
+        } else {
+            lock = CreateFileA(IndexPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+            ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+        }
+        boxes.calls.clear();
+        Search(m, "eins");
+        if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<std::string>{"Der Index kann nicht gelesen werden:\r\n" +
+                                           IndexPath() + "\r\n" + c.why});
+        EXPECT_EQ(Caption(m), "Suchergebnisse:");
+        EXPECT_TRUE(Rows(m).empty());
+        EXPECT_EQ(m.Paths(), std::vector<std::string>{""});
+    }
+    RemoveDirectoryA(IndexPath().c_str());
 }
 
 TEST_F(IndexSearch, DateModeCutOffIsMonthsTimesThirtyDays) {

@@ -6,6 +6,7 @@
 #include "App.h"
 #include "app/frmMain.h"
 #include "dialogs/frmListe.h"
+#include "platform/Failure.h"
 #include "res/resource.h"
 
 using namespace kwtest;
@@ -142,4 +143,108 @@ TEST_F(MP3List, ATargetThatCannotBeWrittenIsReported) {
     EXPECT_EQ(boxes.calls[0].title, "Klingwerk");
     EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(ReadFile(target), "bleibt");
+}
+
+namespace {
+
+// The bytes of a file named in UTF-16, or "(none)".
+std::string ReadWide(const std::wstring& path) {
+    platform::FileHandle f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
+    if (!f) return "(none)";
+    std::string bytes;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(f.get(), buf, sizeof buf, &got, nullptr) && got > 0)
+        bytes.append(buf, got);
+    return bytes;
+}
+
+std::wstring Wide(const std::string& text) {
+    std::wstring w(text.size(), L'\0');
+    w.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(),
+                                                     static_cast<int>(text.size()), w.data(),
+                                                     static_cast<int>(w.size()))));
+    return w;
+}
+
+// The names in a folder, "." and ".." left out.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    for (BOOL ok = h != INVALID_HANDLE_VALUE; ok; ok = FindNextFileA(h, &fd))
+        if (std::string(fd.cFileName) != "." && std::string(fd.cFileName) != "..")
+            names.push_back(fd.cFileName);
+    if (h != INVALID_HANDLE_VALUE) FindClose(h);
+    return names;
+}
+
+} // namespace
+
+// The answer "-1" of a cancelled dialog is no file name: nothing appears in
+// the folder a relative name would go to.
+TEST_F(MP3List, ACancelledSaveWritesNoFileInTheCurrentFolder) {
+    WriteIndex("C:\\a.mp3\r\n");
+    TempDir current;
+    char old[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, old);
+    ASSERT_TRUE(SetCurrentDirectoryA(current.Path().c_str()));
+    frmListe* l = Open();
+    DialogDriver d("Speichern", DialogDriver::Cancel());
+    Click(l->Item(IDC_LISTE_CMDSPEICHERN));
+    SetCurrentDirectoryA(old);
+    EXPECT_TRUE(d.SawDialog());
+    EXPECT_EQ(Names(current.Path()), std::vector<std::string>{});
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+// The 8-bit dialog would hand back a look-alike ("Dvorák.txt" for
+// "Dvořák.txt") and the list would replace that other file without a question.
+TEST_F(MP3List, SaveUnderANameOutsideTheCodePageWritesExactlyThatFile) {
+    WriteIndex("C:\\a.mp3\r\nC:\\b.mp3\r\n");
+    struct Case {
+        std::wstring name;
+        std::string lookAlike;
+    } cases[] = {
+        {L"Dvo\x0159\x00E1k.txt", "Dvorák.txt"},
+        {L"\x0141\x00F3d\x017A.txt", "Lódz.txt"},
+    };
+    frmListe* l = Open();
+    for (const auto& c : cases) {
+        const std::wstring target = Wide(dir.Path()) + L"\\" + c.name;
+        WriteFile(dir / c.lookAlike, "anderer Inhalt");
+        // The driver takes the list window for one more dialog: the second
+        // save, onto the file the first one made, asks once more.
+        int firstPrompts = 0;
+        for (int round = 0; round < 2; ++round) {
+            DialogDriver d("Speichern", DialogDriver::ChooseWide(target));
+            Click(l->Item(IDC_LISTE_CMDSPEICHERN));
+            EXPECT_TRUE(d.SawDialog());
+            if (round == 0) firstPrompts = d.Prompts();
+            EXPECT_EQ(d.Prompts(), firstPrompts + round);
+            EXPECT_EQ(ReadWide(target), "a.mp3\r\nb.mp3\r\n");
+            EXPECT_EQ(ReadFile(dir / c.lookAlike), "anderer Inhalt");
+        }
+    }
+    EXPECT_TRUE(boxes.calls.empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+// Wine run as root may write everywhere: the platform's seam stands in for a
+// folder without the right to make files. The reason is the system's, read
+// before the clean-up of the copy that could not be made.
+TEST_F(MP3List, ASaveIntoAFolderThatTakesNoNewFilesSaysAccessIsDenied) {
+    WriteIndex("C:\\a.mp3\r\n");
+    const std::string folder = dir / "Zu";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    frmListe* l = Open();
+    platform::RefuseNewFilesInForTests(folder);
+    SaveAs(l, folder + "\\liste.txt");
+    platform::RefuseNewFilesInForTests("");
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"Die Liste konnte nicht gespeichert werden:\r\n" + folder +
+                                       "\\liste.txt\r\n"
+                                       "Der Zugriff auf die Datei wurde "
+                                       "verweigert."});
+    EXPECT_EQ(Names(folder), std::vector<std::string>{});
 }

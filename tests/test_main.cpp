@@ -160,6 +160,26 @@ TEST_F(MainWindow, CountMP3sKeepsTheCaptionWhenTheIndexCannotBeOpened) {
     EXPECT_EQ(Text(Ctl(m, IDC_MAIN_LBLSUCHBEGRIFF)), "Suchen unter 1 MP3s und 0 M3Us");
 }
 
+// A line no path can be (300 MB of NUL bytes without a line end, as a cut-off
+// write or a wrong file copied over the index leaves) is passed over: the
+// program starts and counts the lines it can read.
+TEST_F(MainWindow, AnIndexWithAHugeLineStartsAndCountsWhatItCanRead) {
+    WriteIndex("C:\\a.mp3\r\nC:\\l.m3u\r\n");
+    {
+        platform::FileHandle f(
+            CreateFileA(IndexPath().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(f);
+        LARGE_INTEGER end;
+        end.QuadPart = 300LL * 1024 * 1024;
+        ASSERT_TRUE(SetFilePointerEx(f.get(), end, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(f.get())); // zeros, without taking room
+    }
+    frmMain& m = Start();
+    EXPECT_EQ(Text(Ctl(m, IDC_MAIN_LBLSUCHBEGRIFF)), "Suchen unter 1 MP3s und 1 M3Us");
+    EXPECT_TRUE(boxes.calls.empty());
+    DeleteFileA(IndexPath().c_str());
+}
+
 // ---- Menu ----------------------------------------------------------------
 
 TEST_F(MainWindow, MenuBarDatei) {
@@ -342,4 +362,50 @@ TEST(Program, RunsFromItsOwnFolderAndEndsOnBeenden) {
     GetExitCodeProcess(process.get(), &code);
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(TrayHasIcon(nid));
+}
+
+// Started from a folder the code page cannot name, the program finds the index
+// beside it, not the one in the look-alike folder ("Klingwerk Lódz").
+TEST(Program, FindsItsIndexInAFolderOutsideTheCodePage) {
+    TempDir dir;
+    std::string exe = KLINGWERK_EXE;
+    for (char& c : exe)
+        if (c == '/') c = '\\';
+    exe.insert(0, "Z:");
+    WriteFile(dir / "Klingwerk Lódz\\mp3s.txt", "C:\\x.mp3\r\n");
+    for (const wchar_t* name :
+         {L"Klingwerk \x0141\x00F3d\x017A", L"\x041C\x0443\x0437\x044B\x043A\x0430"}) {
+        ASSERT_TRUE(MakeWideFolder(dir.Path(), name));
+        ASSERT_TRUE(MakeWideFile(dir.Path(), (std::wstring(name) + L"\\mp3s.txt").c_str(),
+                                 "C:\\a.mp3\r\nC:\\b.mp3\r\nC:\\l.m3u\r\n"));
+        std::wstring folder(dir.Path().begin(), dir.Path().end());
+        folder += L"\\" + std::wstring(name);
+        const std::wstring wideExe(exe.begin(), exe.end());
+        ASSERT_TRUE(CopyFileW(wideExe.c_str(), (folder + L"\\klingwerk.exe").c_str(), FALSE));
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        std::wstring cmd = L"\"" + folder + L"\\klingwerk.exe\"";
+        ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   folder.c_str(), &si, &pi));
+        platform::KernelHandle process(pi.hProcess), thread(pi.hThread);
+        struct Found {
+            HWND main = nullptr;
+            static BOOL CALLBACK Visit(HWND h, LPARAM lp) {
+                if (IsWindowVisible(h) && Text(h) == "Klingwerk")
+                    reinterpret_cast<Found*>(lp)->main = h;
+                return TRUE;
+            }
+        } found;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                EnumThreadWindows(pi.dwThreadId, &Found::Visit, reinterpret_cast<LPARAM>(&found));
+                return found.main != nullptr;
+            },
+            20000));
+        EXPECT_EQ(Text(GetDlgItem(found.main, IDC_MAIN_LBLSUCHBEGRIFF)),
+                  "Suchen unter 2 MP3s und 1 M3Us");
+        PostMessageA(found.main, WM_COMMAND, IDM_DATEI_BEENDEN, 0);
+        ASSERT_EQ(WaitForSingleObject(process.get(), 20000), WAIT_OBJECT_0);
+    }
 }

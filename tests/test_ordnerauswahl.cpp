@@ -72,3 +72,25 @@ TEST(clsOrdnerAuswahl, ShowsTheTitleAboveTheTree) {
     });
     EXPECT_TRUE(shown);
 }
+
+// A folder the code page cannot name comes back in its short form, which
+// names that very folder, not the look-alike the 8-bit call would give.
+TEST(clsOrdnerAuswahl, AFolderOutsideTheCodePageComesInAFormThatNamesIt) {
+    QuietFolder dir;
+    const std::wstring name = L"\x041C\x0443\x0437\x044B\x043A\x0430";
+    std::string base = dir / "";
+    base.pop_back(); // the folder itself, without its "\"
+    ASSERT_TRUE(MakeWideFolder(base, name.c_str()));
+    const std::wstring wide = std::wstring(base.begin(), base.end()) + L"\\" + name;
+    clsOrdnerAuswahl picker;
+    picker.options = 17;
+    BrowserDriver driver;
+    const std::string got = driver.Browse(picker, [&](HWND browser) {
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+        SendMessageA(GetDlgItem(browser, IDOK), BM_CLICK, 0, 0);
+    });
+    wchar_t longName[MAX_PATH] = {};
+    const std::wstring gotWide(got.begin(), got.end());
+    ASSERT_NE(GetLongPathNameW(gotWide.c_str(), longName, MAX_PATH), 0u) << got;
+    EXPECT_EQ(std::wstring(longName), wide) << got;
+}

@@ -3,6 +3,8 @@
 #include "storage/IndexFile.h"
 #include "storage/Settings.h"
 
+#include <functional>
+
 using namespace kwtest;
 
 namespace {
@@ -106,6 +108,53 @@ TEST(IndexReader, LongLinesAndChunkBorders) {
     WriteFile(dir / "e.txt", edge);
     EXPECT_EQ(ReadAll(dir / "e.txt"),
               (std::vector<std::string>{std::string(chunk - 1, 'a'), "b.mp3"}));
+}
+
+// A line longer than any path (a file of NUL bytes, a wrong file copied over
+// the index) is passed over, also across chunks, and is never held whole.
+TEST(IndexReader, ALineLongerThanAnyPathIsPassedOver) {
+    const size_t bound = IndexReader::kLongestLine;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"as long as a line may be",
+         std::string(bound, 'x') + "\r\nb.mp3",
+         {std::string(bound, 'x'), "b.mp3"}},
+        {"one character more", std::string(bound + 1, 'x') + "\r\nb.mp3", {"b.mp3"}},
+        {"NUL bytes across chunks",
+         "a.mp3\r\n" + std::string(3 * bound, '\0') + "\r\nb.mp3\r\n",
+         {"a.mp3", "b.mp3"}},
+        {"the last line, without an end", "a.mp3\r\n" + std::string(bound + 1, 'x'), {"a.mp3"}},
+        {"its CR LF split from the next line",
+         "a\r" + std::string(bound + 5, 'y') + "\r\n\r\nc",
+         {"a", "", "c"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteFile(dir / "i.txt", c.bytes);
+        EXPECT_EQ(ReadAll(dir / "i.txt"), c.lines) << c.name;
+    }
+}
+
+// Why an index that is there cannot be read.
+TEST(IndexReader, AFileThatCannotBeOpenedTellsWhy) {
+    TempDir dir;
+    WriteFile(dir / "i.txt", "a.mp3\r\n");
+    HANDLE lock =
+        CreateFileA((dir / "i.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    IndexReader held(dir / "i.txt");
+    CloseHandle(lock);
+    EXPECT_EQ(held.OpenStatus(), IndexReader::Status::Failed);
+    EXPECT_EQ(held.Failure(), platform::FailureKind::InUse);
+    ASSERT_TRUE(CreateDirectoryA((dir / "mp3s.txt").c_str(), nullptr));
+    IndexReader folder(dir / "mp3s.txt");
+    EXPECT_EQ(folder.OpenStatus(), IndexReader::Status::Failed);
+    EXPECT_EQ(folder.Failure(), platform::FailureKind::NoAccess);
+    IndexReader fine(dir / "i.txt");
+    EXPECT_EQ(fine.Failure(), platform::FailureKind::None);
 }
 
 TEST(IndexReader, BinaryAndTruncatedFiles) {
@@ -366,4 +415,34 @@ TEST_F(SettingsFile, AWriteThatCannotBeMadeLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadFile(Ini()), before);
     EXPECT_FALSE(FileExists(Ini() + ".tmp"));
     EXPECT_EQ(ReadSetting(SettingPlayer), "C:\\alt.exe");
+}
+
+TEST_F(SettingsFile, AFailedWriteTellsWhy) {
+    const std::string before = "[Allgemein]\r\nWinAmpPfad=C:\\alt.exe\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> block, unblock;
+        WriteFailure why;
+    } cases[] = {
+        {"a folder where the copy would go",
+         [&] { CreateDirectoryA((Ini() + ".tmp").c_str(), nullptr); },
+         [&] { RemoveDirectoryA((Ini() + ".tmp").c_str()); }, WriteFailure::NoAccess},
+        {"a folder that takes no new files",
+         [&] { platform::RefuseNewFilesInForTests(dir.Path()); },
+         [] { platform::RefuseNewFilesInForTests(""); }, WriteFailure::NoAccess},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Ini(), before);
+        c.block();
+        const WriteFailure why = StoreSetting(SettingPlayer, "C:\\neu.exe");
+        c.unblock();
+        EXPECT_EQ(why, c.why) << c.name;
+        EXPECT_EQ(ReadFile(Ini()), before) << c.name;
+    }
+    // Another program holds the file.
+    HANDLE lock = CreateFileA(Ini().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(StoreSetting(SettingPlayer, "C:\\neu.exe"), WriteFailure::InUse);
+    CloseHandle(lock);
+    EXPECT_EQ(StoreSetting(SettingPlayer, "C:\\neu.exe"), WriteFailure::None);
 }

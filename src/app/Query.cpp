@@ -1,6 +1,7 @@
 #include "Query.h"
 
 #include "platform/Files.h"
+#include "platform/Texts.h"
 #include "storage/IndexFile.h"
 
 #include <cstdlib>
@@ -108,20 +109,21 @@ SearchResult SearchIndex(const std::string& indexPath, const SearchRequest& requ
         if (hits) Take(e, line, cases);
     }
     if (e.ending == SearchResult::Ending::Read &&
-        (reader.OpenStatus() != IndexReader::Status::Open || reader.Failed()))
+        (reader.OpenStatus() != IndexReader::Status::Open || reader.Failed())) {
         e.ending = SearchResult::Ending::Cancelled;
+        e.failure = reader.Failure();
+    }
     e.passedOver = date.PassedOver();
     e.awaySources = date.AwaySources();
     return e;
 }
 
 std::string SearchTextCaption(long mp3s, long m3us) {
-    return "Suchen unter " + std::to_string(mp3s) + " MP3s und " + std::to_string(m3us) + " M3Us";
+    return texts::SearchUnder(mp3s, m3us);
 }
 
 std::string HitsCaption(long mp3s, long m3us) {
-    return "Suchergebnisse : " + std::to_string(mp3s) + " MP3s und " + std::to_string(m3us) +
-           " M3Us gefunden";
+    return texts::Hits(mp3s, m3us);
 }
 
 NameMatcher::NameMatcher(std::string_view text, const platform::CaseTable& cases)
@@ -177,9 +179,7 @@ std::string SourceOf(std::string_view line) {
 }
 
 std::string PassedOverText(long count, const std::vector<std::string>& sources) {
-    std::string text = count == 1 ? "1 Datei wurde übergangen"
-                                  : std::to_string(count) + " Dateien wurden übergangen";
-    text += ", weil ihr Laufwerk oder ihre Freigabe nicht erreichbar ist:";
+    std::string text = texts::PassedOver(count);
     for (const std::string& s : sources)
         text += "\r\n" + s;
     return text;
@@ -196,11 +196,8 @@ bool RewrittenByCommandInterpreter(std::string_view path) {
 }
 
 std::string NotHandedText(const std::vector<std::string>& paths) {
-    std::string text = paths.size() == 1
-                           ? "Diese Datei wurde nicht an den MP3-Player übergeben:"
-                           : "Diese Dateien wurden nicht an den MP3-Player übergeben:";
+    std::string text = paths.size() == 1 ? texts::kNotHandedOne : texts::kNotHandedMany;
     for (const std::string& p : paths)
         text += "\r\n" + p;
-    return text + "\r\nDer MP3-Player ist eine Stapeldatei (.bat, .cmd): die Eingabeaufforderung "
-                  "würde das Prozentzeichen im Pfad durch anderen Text ersetzen.";
+    return text + "\r\n" + texts::kNotHandedWhy;
 }

@@ -2,6 +2,8 @@
 // for a search, the count captions, the name test and the date limit.
 #pragma once
 #include "platform/Text.h"
+#include "platform/Failure.h"
+#include "platform/Platform.h"
 
 #include <array>
 #include <deque>
@@ -33,6 +35,8 @@ struct SearchResult {
         Cancelled,  // the index could not be opened or read to its end (locked, a read error)
     };
     Ending ending = Ending::Read;
+    // Cancelled: why the index could not be read.
+    platform::FailureKind failure = platform::FailureKind::None;
     std::vector<Hit> m3us;
     // The window takes them from the front as their rows go in, so that no
     // hit is held twice.

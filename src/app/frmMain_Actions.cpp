@@ -4,6 +4,7 @@
 #include "app/Query.h"
 #include "platform/ListBox.h"
 #include "platform/Text.h"
+#include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/Settings.h"
@@ -172,8 +173,7 @@ void frmMain::cmdHinzufügen_Click() {
     // A folder is no player: starting it would open a folder window.
     const DWORD attr = PathAttributes(strPlayer);
     if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY)) {
-        platform::InfoBox(Hwnd(), "MP3-Player nicht gefunden.\r\n"
-                                  "Bitte unter Datei --> Optionen einstellen");
+        platform::InfoBox(Hwnd(), texts::kPlayerNotFound);
         return;
     }
     // A batch player gets no path the command interpreter would rewrite:

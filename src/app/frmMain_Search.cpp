@@ -4,6 +4,7 @@
 #include "app/Query.h"
 #include "platform/ListBox.h"
 #include "platform/Throttle.h"
+#include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 
@@ -33,7 +34,7 @@ void frmMain::cmdSuchen_Click() {
     // 2.-4. Read the index (no events run) and sort out its hits.
     SearchResult e = SearchIndex(IndexFilePath(), ReadSearchRequest());
     lstSuchergebnisse_AddPlaylists(list, e.m3us);
-    if (SearchStopped(e.ending, painting)) return;
+    if (SearchStopped(e, painting)) return;
 
     // 5. A blank row between the playlists and the MP3s.
     if (!e.m3us.empty()) {
@@ -62,20 +63,22 @@ SearchRequest frmMain::ReadSearchRequest() const {
     return request;
 }
 
-bool frmMain::SearchStopped(SearchResult::Ending ending, platform::RedrawOff& painting) {
-    const char* text = nullptr;
-    switch (ending) {
+bool frmMain::SearchStopped(const SearchResult& e, platform::RedrawOff& painting) {
+    std::string text;
+    switch (e.ending) {
     case SearchResult::Ending::Read:
         return false;
     case SearchResult::Ending::Cancelled:
-        // As the count does, without a message: the playlists listed stay,
-        // the caption keeps the last counts.
-        return true;
+        // The index is there but cannot be read: said so, and the caption
+        // counts no hits that the list does not show.
+        SetItemText(IDC_MAIN_LBLSUCHERGEBNISSE, texts::kHitsStart);
+        text = texts::IndexNotReadable(IndexFilePath(), e.failure);
+        break;
     case SearchResult::Ending::NoIndex:
-        text = kNoIndex;
+        text = texts::kNoIndex;
         break;
     case SearchResult::Ending::NotCurrent:
-        text = "Der Index ist nicht aktuell,\r\neine Datei wurde nicht gefunden";
+        text = texts::kNotCurrent;
         break;
     }
     painting.OnNow();

@@ -1,5 +1,9 @@
 #include "clsCommonDialogs.h"
 
+#include "platform/ExactPaths.h"
+#include "platform/Handles.h"
+
+#include <algorithm>
 #include <cstring>
 
 void clsCommonDialogs::Prepare(HWND OwnderhWnd, const std::string& Title, const std::string& Filter,
@@ -35,13 +39,79 @@ void clsCommonDialogs::Prepare(HWND OwnderhWnd, const std::string& Title, const 
     ofn.lpstrTitle = strTitle.c_str();
 }
 
-std::string clsCommonDialogs::Result(BOOL chosen) const {
+// The wide dialog with the record's settings, its texts widened.
+BOOL clsCommonDialogs::Show(bool save) {
+    using platform::Widen;
+    const std::wstring filter = Widen(strFilter), title = Widen(strTitle),
+                       initDir = Widen(strInitDir), defExt = Widen(strDefExt);
+    wideFile = Widen(std::string(strFile, kBufferSize)); // with its NUL
+    wideFileTitle = Widen(std::string(strFileTitle, kBufferSize));
+    OPENFILENAMEW w{};
+    w.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
+    w.hwndOwner = ofn.hwndOwner;
+    w.hInstance = ofn.hInstance;
+    w.lpstrFilter = filter.c_str();
+    w.nFilterIndex = ofn.nFilterIndex;
+    w.lpstrFile = wideFile.data();
+    w.nMaxFile = ofn.nMaxFile;
+    w.lpstrFileTitle = wideFileTitle.data();
+    w.nMaxFileTitle = ofn.nMaxFileTitle;
+    w.lpstrInitialDir = ofn.lpstrInitialDir ? initDir.c_str() : nullptr;
+    w.lpstrTitle = title.c_str();
+    w.Flags = ofn.Flags;
+    w.lpstrDefExt = ofn.lpstrDefExt ? defExt.c_str() : nullptr;
+    return save ? GetSaveFileNameW(&w) : GetOpenFileNameW(&w);
+}
+
+namespace {
+
+std::wstring UpToNul(const std::wstring& s) {
+    return s.substr(0, s.find(L'\0'));
+}
+
+std::wstring TrimBlanks(const std::wstring& s) {
+    const auto first = s.find_first_not_of(L' ');
+    if (first == std::wstring::npos) return {};
+    return s.substr(first, s.find_last_not_of(L' ') - first + 1);
+}
+
+// A save target the code page cannot name: made now, empty, under its exact
+// name, so that its short form exists and names it. A file made here that
+// has no usable form is taken away again.
+bool MadeUsable(const std::wstring& wide, std::string& usable) {
+    const bool existed = GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!existed) {
+        platform::FileHandle made(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!made) return false;
+    }
+    if (platform::UsablePath(wide, usable)) return true;
+    if (!existed) DeleteFileW(wide.c_str());
+    return false;
+}
+
+} // namespace
+
+std::string clsCommonDialogs::Result(BOOL chosen, bool save) {
+    strRefused.clear();
     if (!chosen) return "-1";
-    std::string text(strFile, strnlen(strFile, kBufferSize));
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
+    const std::wstring wide = TrimBlanks(UpToNul(wideFile));
+    std::string usable;
+    const bool ok = platform::ToCodePageExactly(wide, usable) ||
+                    (save ? MadeUsable(wide, usable) : platform::UsablePath(wide, usable));
+    if (!ok) {
+        strRefused = platform::Shown(wide);
+        return "-1";
+    }
+    // The 8-bit record tells what the dialog gave, as the 8-bit dialog would.
+    const size_t n = std::min<size_t>(usable.size(), kBufferSize - 1);
+    std::memcpy(strFile, usable.data(), n);
+    strFile[n] = '\0';
+    const std::string title = platform::Shown(UpToNul(wideFileTitle));
+    const size_t t = std::min<size_t>(title.size(), kBufferSize - 1);
+    std::memcpy(strFileTitle, title.data(), t);
+    strFileTitle[t] = '\0';
+    return usable;
 }
 
 std::string clsCommonDialogs::ShowOpen(HWND OwnderhWnd, const std::string& Title,
@@ -50,7 +120,7 @@ std::string clsCommonDialogs::ShowOpen(HWND OwnderhWnd, const std::string& Title
     Prepare(OwnderhWnd, Title, Filter, initDir);
     ofn.nFilterIndex = static_cast<DWORD>(FilterIndex);
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    return Result(GetOpenFileNameA(&ofn));
+    return Result(Show(false), false);
 }
 
 std::string clsCommonDialogs::ShowSave(HWND OwnderhWnd, const std::string& Title,
@@ -60,5 +130,5 @@ std::string clsCommonDialogs::ShowSave(HWND OwnderhWnd, const std::string& Title
     ofn.Flags = OFN_OVERWRITEPROMPT;
     strDefExt = defExt;
     ofn.lpstrDefExt = strDefExt.c_str();
-    return Result(GetSaveFileNameA(&ofn));
+    return Result(Show(true), true);
 }

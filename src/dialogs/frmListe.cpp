@@ -4,6 +4,7 @@
 #include "dialogs/clsCommonDialogs.h"
 #include "platform/ListBox.h"
 #include "platform/Text.h"
+#include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/WholeFile.h"
@@ -52,28 +53,28 @@ std::vector<std::string> frmListe::Lines() const {
 }
 
 void frmListe::cmdSpeichern_Click() {
-    std::string strFile;
+    std::string strFile, refused;
     {
         clsCommonDialogs cDialog;
-        strFile = cDialog.ShowSave(Hwnd(), "Speichern", "Textdateien|*.txt", "txt", nullptr);
+        strFile = cDialog.ShowSave(Hwnd(), texts::kSaveTitle, texts::kSaveFilter, "txt", nullptr);
+        refused = cDialog.Refused();
     }
-    if (strFile == "-1" || !Hwnd()) return;
+    if (!Hwnd()) return;
+    if (!refused.empty()) platform::InfoBox(Hwnd(), texts::PathNotUsable(refused));
+    if (strFile == "-1") return;
     const WriteFailure why = ReplaceWithLines(strFile, Lines());
-    if (why != WriteFailure::None)
-        platform::InfoBox(Hwnd(), "Die Liste konnte nicht gespeichert werden:\r\n" + strFile +
-                                      "\r\n" + WriteFailureText(why));
+    if (why != WriteFailure::None) platform::InfoBox(Hwnd(), texts::ListNotSaved(strFile, why));
 }
 
 void frmListe::cmdDrucken_Click() {
-    switch (PrintLines(Lines(), "Liste der MP3s")) {
+    switch (PrintLines(Lines(), texts::kListCaption)) {
     case PrintResult::Printed:
         break;
     case PrintResult::NoPrinter:
-        platform::InfoBox(Hwnd(), "Es wurde kein Drucker gefunden.\r\n"
-                                  "Bitte einen Standarddrucker einrichten.");
+        platform::InfoBox(Hwnd(), texts::kNoPrinter);
         break;
     case PrintResult::Failed:
-        platform::InfoBox(Hwnd(), "Die Liste konnte nicht gedruckt werden.");
+        platform::InfoBox(Hwnd(), texts::kNotPrinted);
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "frmPfad.h"
 
 #include "dialogs/clsCommonDialogs.h"
+#include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
 
@@ -32,12 +33,15 @@ void frmPfad::Form_Load() {
 }
 
 void frmPfad::cmdMP3Player_Click() {
-    std::string strPfad;
+    std::string strPfad, refused;
     {
         clsCommonDialogs cDialog;
-        strPfad = cDialog.ShowOpen(Hwnd(), "MP3-Player auswählen", "Anwendungen|*.exe", 0, nullptr);
+        strPfad = cDialog.ShowOpen(Hwnd(), texts::kPlayerTitle, texts::kPlayerFilter, 0, nullptr);
+        refused = cDialog.Refused();
     }
-    if (strPfad == "-1" || !Hwnd()) return;
+    if (!Hwnd()) return;
+    if (!refused.empty()) platform::InfoBox(Hwnd(), texts::PathNotUsable(refused));
+    if (strPfad == "-1") return;
     SetItemText(IDC_PFAD_TXTMP3PLAYER, strPfad);
     // On to the box that got the path, so that Enter reaches Ok.
     SendMessageA(Hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDC_PFAD_TXTMP3PLAYER)),
@@ -45,9 +49,11 @@ void frmPfad::cmdMP3Player_Click() {
 }
 
 void frmPfad::cmdOk_Click() {
-    if (!WriteSetting(SettingPlayer, ItemText(IDC_PFAD_TXTMP3PLAYER))) {
+    const bool kept = !ReadSetting(SettingPlayer).empty();
+    const WriteFailure why = StoreSetting(SettingPlayer, ItemText(IDC_PFAD_TXTMP3PLAYER));
+    if (why != WriteFailure::None) {
         // The window stays open with the typed path, so that nothing is lost.
-        platform::InfoBox(Hwnd(), kSettingNotSaved);
+        platform::InfoBox(Hwnd(), texts::SettingNotSaved(SettingsFilePath(), why, kept));
         return;
     }
     Form_Close();

@@ -1,6 +1,7 @@
 #include "clsIndexBuild.h"
 
 #include "platform/Files.h"
+#include "platform/Texts.h"
 #include "search/clsSuche.h"
 #include "storage/IndexFile.h"
 #include "storage/WholeFile.h"
@@ -60,11 +61,9 @@ std::string NamelessText(long count,
     return text;
 }
 
-// What the user is told when the index could not be written (kept apart, so
-// that it can say more about the failure).
-std::string WriteFailedText() {
-    return "Der Index konnte nicht geschrieben werden.\r\n"
-           "Der bisherige Index bleibt erhalten.";
+// A read that failed without a reason the system gave still failed.
+WriteFailure Failed(WriteFailure why) {
+    return why == WriteFailure::None ? WriteFailure::Other : why;
 }
 
 } // namespace
@@ -200,27 +199,31 @@ std::vector<std::string> clsIndexBuild::WriteIndex() {
     const bool keptBefore = addTo || !state.unreadable.empty();
     EarlierLines filter(state.readSources, state.unreadable, addTo);
     std::vector<Find> merged;
-    bool ok = true;
     if (keptBefore) {
         std::vector<std::string> kept;
-        ok = ReadEarlier(filter, kept);
+        // The earlier lines could not be read: writing would lose them.
+        if (const WriteFailure why = ReadEarlier(filter, kept); why != WriteFailure::None) {
+            Tell(texts::IndexNotWrittenUnread(strIndexPath, why));
+            return filter.Held();
+        }
         merged = MergedLines(kept, findList.Rows(), platform::CaseTable());
     }
     const std::vector<Find>& rows = keptBefore ? merged : findList.Rows();
-    ok = ok && ReplaceWithLines(strIndexPath, rows.size(), [&](size_t i) {
-                   return std::string_view(rows[i].text);
-               }) == WriteFailure::None;
-    if (!ok) Tell(WriteFailedText());
+    const bool hadIndex = PathExists(strIndexPath);
+    const WriteFailure why = ReplaceWithLines(
+        strIndexPath, rows.size(), [&](size_t i) { return std::string_view(rows[i].text); });
+    if (why != WriteFailure::None) Tell(texts::IndexNotWritten(strIndexPath, why, hadIndex));
     return filter.Held();
 }
 
-bool clsIndexBuild::ReadEarlier(EarlierLines& filter, std::vector<std::string>& kept) const {
+platform::FailureKind clsIndexBuild::ReadEarlier(EarlierLines& filter,
+                                                 std::vector<std::string>& kept) const {
     IndexReader reader(strIndexPath);
-    if (reader.OpenStatus() == IndexReader::Status::Failed) return false;
+    if (reader.OpenStatus() == IndexReader::Status::Failed) return Failed(reader.Failure());
     std::string_view line;
     while (reader.Next(line))
         if (filter.Keep(line)) kept.emplace_back(line);
-    return !reader.Failed();
+    return reader.Failed() ? Failed(reader.Failure()) : WriteFailure::None;
 }
 
 void clsIndexBuild::TellClosingMessages(const std::vector<std::string>& held,

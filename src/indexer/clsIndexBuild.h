@@ -5,6 +5,7 @@
 // it through the ticket the build runs for.
 #pragma once
 #include "indexer/Finds.h"
+#include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "platform/Runs.h"
 #include "platform/Throttle.h"
@@ -106,9 +107,9 @@ class clsIndexBuild {
     // Writes the finds with the earlier lines kept; returns the unreadable
     // folders below which earlier lines were kept.
     std::vector<std::string> WriteIndex();
-    // Reads the earlier lines the filter keeps; false when the index could
-    // not be read (then it must not be replaced by one without them).
-    bool ReadEarlier(EarlierLines& filter, std::vector<std::string>& kept) const;
+    // Reads the earlier lines the filter keeps; why the index could not be
+    // read, if so (then it must not be replaced by one without them).
+    platform::FailureKind ReadEarlier(EarlierLines& filter, std::vector<std::string>& kept) const;
     // The messages at the end of a build: what could not be read, and what
     // was left out.
     void TellClosingMessages(const std::vector<std::string>& held,

@@ -2,6 +2,7 @@
 
 #include "indexer/Sources.h"
 #include "platform/ListBox.h"
+#include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 

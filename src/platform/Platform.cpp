@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "Text.h"
+#include "ExactPaths.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -164,14 +165,22 @@ void EndProgram() {
 
 std::string ProgramFolder() {
     if (!S().programFolder.empty()) return S().programFolder;
-    std::vector<char> buf(MAX_PATH);
+    // Asked wide: the 8-bit module name of a folder such as "Klingwerk Łódź"
+    // is a look-alike ("Klingwerk Lódz") that names no folder, or another.
+    std::vector<wchar_t> buf(MAX_PATH);
     for (;;) {
-        DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
         if (n == 0) return ".";
         if (n < buf.size()) {
-            std::string path(buf.data(), n);
-            auto slash = path.find_last_of('\\');
-            return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+            std::wstring path(buf.data(), n);
+            auto slash = path.find_last_of(L'\\');
+            if (slash == std::wstring::npos) return ".";
+            const std::wstring folder = path.substr(0, slash);
+            std::string usable;
+            // Without an exact or short form, "?" stands for the letters the
+            // code page lacks: no file has such a name, so none is taken for
+            // the program's own.
+            return UsablePath(folder, usable) ? usable : Shown(folder);
         }
         buf.resize(buf.size() * 2);
     }

@@ -78,6 +78,7 @@ IndexReader::IndexReader(const std::string& path) {
         buf_.resize(1 << 18);
     } else {
         DWORD err = GetLastError();
+        failure_ = platform::FailureOf(err);
         status_ = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? Status::Missing
                                                                                : Status::Failed;
         eof_ = true;
@@ -91,10 +92,12 @@ bool IndexReader::Fill() {
         end_ -= pos_;
         pos_ = 0;
     }
-    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2); // a very long line
+    // The rest held is at most kLongestLine: the buffer grows to twice that.
+    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
     DWORD got = 0;
     if (!ReadFile(file_.get(), buf_.data() + end_, static_cast<DWORD>(buf_.size() - end_), &got,
                   nullptr)) {
+        failure_ = platform::LastFailure();
         readFailed_ = true;
         eof_ = true;
         return false;
@@ -104,6 +107,15 @@ bool IndexReader::Fill() {
         return false;
     }
     end_ += got;
+    return true;
+}
+
+// The end of the file: the last line when it has no line end.
+bool IndexReader::LastLine(std::string_view& line) {
+    skipLf_ = false;
+    if (readFailed_ || passingOver_ || end_ == pos_ || end_ - pos_ > kLongestLine) return false;
+    line = std::string_view(buf_.data() + pos_, end_ - pos_);
+    pos_ = end_;
     return true;
 }
 
@@ -117,27 +129,26 @@ bool IndexReader::Next(std::string_view& line) {
             scanFrom = pos_;
         }
         const char* base = buf_.data();
-        for (size_t i = scanFrom; i < end_; ++i) {
-            char c = base[i];
-            if (c == '\r' || c == '\n') {
-                line = std::string_view(base + pos_, i - pos_);
-                pos_ = i + 1;
-                skipLf_ = (c == '\r');
-                return true;
-            }
+        size_t i = scanFrom;
+        while (i < end_ && base[i] != '\r' && base[i] != '\n')
+            ++i;
+        if (i < end_) {
+            const bool passedOver = passingOver_ || i - pos_ > kLongestLine;
+            line = std::string_view(base + pos_, i - pos_);
+            pos_ = i + 1;
+            skipLf_ = (base[i] == '\r');
+            passingOver_ = false;
+            if (!passedOver) return true;
+            scanFrom = pos_;
+            continue;
         }
-        size_t have = end_ - pos_;
-        if (!Fill()) {
-            if (readFailed_) return false;
-            if (skipLf_) skipLf_ = false;
-            if (end_ > pos_) {
-                line = std::string_view(buf_.data() + pos_, end_ - pos_);
-                pos_ = end_;
-                return true;
-            }
-            return false;
+        // No line end yet: a line too long for any path is dropped as it comes.
+        if (end_ - pos_ > kLongestLine) {
+            passingOver_ = true;
+            pos_ = end_;
         }
-        scanFrom = pos_ + have; // Fill moved the unread rest to the front
-        if (skipLf_) scanFrom = pos_;
+        const size_t have = end_ - pos_;
+        if (!Fill()) return LastLine(line);
+        scanFrom = skipLf_ ? pos_ : pos_ + have; // Fill moved the unread rest to the front
     }
 }

@@ -2,7 +2,9 @@
 // line-by-line reading and writing of text files.
 #pragma once
 #include "platform/Handles.h"
+#include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "platform/Texts.h"
 
 #include <string>
 #include <string_view>
@@ -11,7 +13,7 @@
 // ProgramFolder() followed by "\mp3s.txt".
 std::string IndexFilePath();
 // What each reader tells the user when there is no index file.
-inline constexpr char kNoIndex[] = "Es wurde kein Index gefunden.";
+using texts::kNoIndex;
 
 enum class LineKind { Other, Mp3, Playlist };
 
@@ -31,7 +33,9 @@ DWORD PathAttributes(const std::string& text);
 bool PathExists(const std::string& text);
 
 // Reads a text file line by line. A line ends at CR LF, a lone CR or a lone
-// LF; a last line without a line end counts as well.
+// LF; a last line without a line end counts as well. A line longer than any
+// path can be (a file of NUL bytes, a wrong file copied over the index) is
+// passed over whole and never held.
 class IndexReader {
   public:
     enum class Status { Open, Missing, Failed };
@@ -45,10 +49,16 @@ class IndexReader {
     // or when reading failed (then Failed() is true).
     bool Next(std::string_view& line);
     bool Failed() const { return readFailed_; }
+    // Why the file could not be opened or read (None when it could).
+    platform::FailureKind Failure() const { return failure_; }
     void Close() { file_.reset(); }
+    // The longest line handed out: far beyond any path (32,767 characters
+    // at most), so that no line a reader took before is dropped now.
+    static constexpr size_t kLongestLine = 1 << 20;
 
   private:
     bool Fill();
+    bool LastLine(std::string_view& line);
 
     platform::FileHandle file_;
     Status status_ = Status::Failed;
@@ -57,6 +67,8 @@ class IndexReader {
     bool eof_ = false;
     bool readFailed_ = false;
     bool skipLf_ = false;
+    bool passingOver_ = false; // inside a line longer than kLongestLine
+    platform::FailureKind failure_ = platform::FailureKind::None;
 };
 
 // Writes lines to an open file, each ended by CR LF, in large pieces.

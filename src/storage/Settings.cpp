@@ -84,13 +84,14 @@ std::string TextInCodePage(std::string bytes) {
 }
 
 // The whole file; false when it exists but cannot be read (a missing file
-// reads as empty).
-bool ReadBytes(const std::string& path, std::string& out) {
+// reads as empty), with why in why, read at the call that failed.
+bool ReadBytes(const std::string& path, std::string& out, WriteFailure& why) {
     platform::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD err = GetLastError();
+        why = platform::FailureOf(err);
         return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
     }
     char buf[16384];
@@ -99,13 +100,15 @@ bool ReadBytes(const std::string& path, std::string& out) {
         if (got == 0) return true;
         out.append(buf, got);
     }
+    why = platform::LastFailure();
     return false;
 }
 
 // Reads a profile file's entries; false when it exists but cannot be read.
-bool ReadEntries(const std::string& path, const platform::CaseTable& cases, Entries& out) {
+bool ReadEntries(const std::string& path, const platform::CaseTable& cases, Entries& out,
+                 WriteFailure& why) {
     std::string bytes;
-    if (!ReadBytes(path, bytes)) return false;
+    if (!ReadBytes(path, bytes, why)) return false;
     const std::string text = TextInCodePage(std::move(bytes));
     std::string section;
     size_t start = 0;
@@ -162,23 +165,33 @@ std::string ReadSetting(SettingId id) {
     return value;
 }
 
-bool WriteSetting(SettingId id, const std::string& value) {
+WriteFailure StoreSetting(SettingId id, const std::string& value) {
     Entry e;
-    if (!EntryOf(id, e)) return true;
+    if (!EntryOf(id, e)) return WriteFailure::None;
     // The profile function writes into a copy of the file, which replaces the
     // file only when it holds every key: a full disk or a cut-off write
     // leaves the file as it was.
     const std::string path = SettingsFilePath();
     platform::CaseTable cases;
     Entries before;
-    if (!ReadEntries(path, cases, before)) return false;
+    WriteFailure why = WriteFailure::None;
+    if (!ReadEntries(path, cases, before, why)) return why;
     const bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     return ReplaceWhole(path, [&](const std::string& copy) {
-               Entries after;
-               return (!exists || CopyFileA(path.c_str(), copy.c_str(), FALSE)) &&
-                      WritePrivateProfileStringA(e.section, e.key, value.c_str(), copy.c_str()) &&
-                      ReadEntries(copy, cases, after) &&
-                      WrittenWhole(before, after, {cases.Upper(e.section), cases.Upper(e.key)},
-                                   value);
-           }) == WriteFailure::None;
+        WriteFailure failed = WriteFailure::None;
+        if (exists ? !platform::CopyFileForWriting(path, copy)
+                   : !platform::FileHandle(platform::CreateFileForWriting(copy, CREATE_ALWAYS)))
+            return platform::LastFailure();
+        if (!WritePrivateProfileStringA(e.section, e.key, value.c_str(), copy.c_str()))
+            return platform::LastFailure();
+        Entries after;
+        if (!ReadEntries(copy, cases, after, failed)) return failed;
+        if (!WrittenWhole(before, after, {cases.Upper(e.section), cases.Upper(e.key)}, value))
+            return platform::ShortWriteFailure(copy);
+        return WriteFailure::None;
+    });
+}
+
+bool WriteSetting(SettingId id, const std::string& value) {
+    return StoreSetting(id, value) == WriteFailure::None;
 }

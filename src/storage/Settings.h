@@ -1,6 +1,9 @@
 // The settings file optionen.ini: three values, read and written through the
 // platform's profile functions on every call.
 #pragma once
+#include "platform/Texts.h"
+#include "storage/WholeFile.h"
+
 #include <string>
 
 enum SettingId : int {
@@ -13,9 +16,10 @@ enum SettingId : int {
 std::string SettingsFilePath();
 // The stored value, or the empty text when the file, section or key is missing.
 std::string ReadSetting(SettingId id);
-// What the user is told when a value could not be stored.
-inline constexpr char kSettingNotSaved[] =
-    "Die Einstellung konnte nicht gespeichert werden.\r\nDie bisherige Einstellung bleibt "
-    "erhalten.";
-// False when the value could not be stored; then the file is as it was.
+// What the synchronizer tells when its folders could not be stored.
+using texts::kSettingNotSaved;
+// Why the value could not be stored (None when it was); then the file is as
+// it was.
+WriteFailure StoreSetting(SettingId id, const std::string& value);
+// False when the value could not be stored.
 bool WriteSetting(SettingId id, const std::string& value);

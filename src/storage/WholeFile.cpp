@@ -1,26 +1,13 @@
 #include "WholeFile.h"
 
+#include "platform/ExactPaths.h"
 #include "platform/Handles.h"
+#include "platform/Texts.h"
 #include "storage/IndexFile.h"
 
 namespace {
 
-WriteFailure FailureOf(DWORD err) {
-    switch (err) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return WriteFailure::NoRoom;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-        return WriteFailure::NoAccess;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return WriteFailure::PathTooLong;
-    default:
-        return WriteFailure::Other;
-    }
-}
+using platform::LastFailure;
 
 void Remove(const std::string& path) {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); // a copy of a read-only file
@@ -29,58 +16,57 @@ void Remove(const std::string& path) {
 
 // On disk before it takes the old file's name: a crash in between must not
 // leave a file that is empty or cut short.
-bool FlushToDisk(const std::string& path) {
+WriteFailure FlushToDisk(const std::string& path) {
     platform::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file && FlushFileBuffers(file.get());
+    if (!file || !FlushFileBuffers(file.get())) return LastFailure();
+    return WriteFailure::None;
+}
+
+// The move goes to the file of exactly that name: a short form names the
+// file it stands for, which the new one replaces under its own long name.
+WriteFailure MoveOver(const std::string& temp, const std::string& path) {
+    const std::wstring target = platform::LongForm(path);
+    if (!MoveFileExW(platform::Widen(temp).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return LastFailure();
+    return WriteFailure::None;
 }
 
 } // namespace
 
 std::string WriteFailureText(WriteFailure why) {
-    switch (why) {
-    case WriteFailure::None:
-        return {};
-    case WriteFailure::NoRoom:
-        return "Auf dem Laufwerk ist nicht genug Platz frei.";
-    case WriteFailure::NoAccess:
-        return "Der Zugriff auf die Datei wurde verweigert.";
-    case WriteFailure::PathTooLong:
-        return "Der Pfad der Datei ist zu lang.";
-    case WriteFailure::Other:
-        break;
-    }
-    return "Die Datei konnte nicht geschrieben werden.";
+    return texts::WriteReason(why);
 }
 
 WriteFailure ReplaceWhole(const std::string& path,
-                          const std::function<bool(const std::string& temp)>& fill) {
+                          const std::function<WriteFailure(const std::string& temp)>& fill) {
     const std::string temp = path + ".tmp";
     // Checked here: Wine's 8-bit calls take a path of 260 characters.
     if (temp.size() >= MAX_PATH) return WriteFailure::PathTooLong;
     // A copy left over by a run that ended half-way must not lend the new
     // file its content.
     Remove(temp);
-    SetLastError(ERROR_SUCCESS);
-    const bool ok = fill(temp) && FlushToDisk(temp) &&
-                    MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
-    if (ok) return WriteFailure::None;
-    const DWORD err = GetLastError();
-    Remove(temp);
-    return FailureOf(err);
+    WriteFailure why = fill(temp);
+    if (why == WriteFailure::None) why = FlushToDisk(temp);
+    if (why == WriteFailure::None) why = MoveOver(temp, path);
+    if (why != WriteFailure::None) Remove(temp);
+    return why;
 }
 
 WriteFailure ReplaceWithLines(const std::string& path, size_t count,
                               const std::function<std::string_view(size_t)>& line) {
     return ReplaceWhole(path, [&](const std::string& temp) {
-        platform::FileHandle file(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return false;
+        platform::FileHandle file(platform::CreateFileForWriting(temp, CREATE_ALWAYS));
+        if (!file) return LastFailure();
         LineWriter out(file.get());
         for (size_t i = 0; i < count; ++i)
             out.Line(line(i));
-        if (!out.Finish()) return false;
-        return CloseHandle(file.release()) != FALSE;
+        if (!out.Finish()) {
+            const WriteFailure why = LastFailure();
+            return why == WriteFailure::Other ? platform::ShortWriteFailure(temp) : why;
+        }
+        if (!CloseHandle(file.release())) return LastFailure();
+        return WriteFailure::None;
     });
 }
 

@@ -1,8 +1,10 @@
 #include "clsOrdnerAuswahl.h"
 
+#include "platform/ExactPaths.h"
 #include "platform/Handles.h"
 
 #include <cstring>
+#include <cwchar>
 
 std::string clsOrdnerAuswahl::BrowseForFolder() const {
     LPITEMIDLIST rootList = nullptr;
@@ -16,13 +18,21 @@ std::string clsOrdnerAuswahl::BrowseForFolder() const {
     bi.pszDisplayName = nullptr; // the display name is not wanted
     bi.lpszTitle = Title.empty() ? nullptr : Title.c_str();
     bi.ulFlags = static_cast<UINT>(options);
+    strRefused.clear();
     platform::ItemIdList picked(SHBrowseForFolderA(&bi));
     if (!picked) return {};
 
-    char buf[MAX_PATH] = {};
+    // Read wide: the 8-bit path of a folder whose name the code page cannot
+    // hold is a look-alike that names no folder or another one.
+    wchar_t buf[MAX_PATH] = {};
     // An item without a file-system path gives nothing, as a cancel does.
-    if (!SHGetPathFromIDListA(picked.get(), buf)) return {};
-    std::string result(buf, strnlen(buf, sizeof buf));
+    if (!SHGetPathFromIDListW(picked.get(), buf)) return {};
+    const std::wstring wide(buf, wcsnlen(buf, MAX_PATH));
+    std::string result;
+    if (!platform::UsablePath(wide, result)) {
+        strRefused = platform::Shown(wide);
+        return {};
+    }
     if (result.empty()) return {};
     if (options == 1 && result.back() != '\\') result += '\\';
     return result;

@@ -15,6 +15,14 @@ class clsOrdnerAuswahl {
     std::string Title;
 
     // The picked folder's path, or the empty text when the browser was
-    // cancelled. Returns when the user has closed the (modal) browser.
+    // cancelled. Returns when the user has closed the (modal) browser. A
+    // folder whose name the code page cannot hold comes in its short form;
+    // one without a short form gives the empty text, and Refused() names it.
     std::string BrowseForFolder() const;
+    // The picked folder that could not be used ("?" for the letters the code
+    // page lacks); empty when none was refused.
+    const std::string& Refused() const { return strRefused; }
+
+  private:
+    mutable std::string strRefused;
 };

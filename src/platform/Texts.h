@@ -1,0 +1,135 @@
+// Every text the program shows its user, in one place, by window; the texts
+// the program's design fixes stand here exactly as they must read. A window
+// takes its texts from here; the lower layers hand over what happened (a
+// failure kind, a path), and the window makes its message of it here.
+// New texts go to the end of their group.
+#pragma once
+#include "Failure.h"
+
+#include <string>
+
+namespace texts {
+
+// ---- Every window -----------------------------------------------------------
+inline constexpr char kTitle[] = "Klingwerk";
+inline constexpr char kNoIndex[] = "Es wurde kein Index gefunden.";
+
+// Why a file could not be written, one line.
+inline std::string WriteReason(platform::FailureKind why) {
+    using platform::FailureKind;
+    switch (why) {
+    case FailureKind::None:
+        return {};
+    case FailureKind::NoRoom:
+        return "Auf dem Laufwerk ist nicht genug Platz frei.";
+    case FailureKind::NoAccess:
+        return "Der Zugriff auf die Datei wurde verweigert.";
+    case FailureKind::PathTooLong:
+        return "Der Pfad der Datei ist zu lang.";
+    case FailureKind::InUse:
+        return "Die Datei wird von einem anderen Programm verwendet.";
+    case FailureKind::NotFound:
+        return "Der Ordner der Datei wurde nicht gefunden.";
+    case FailureKind::Other:
+        break;
+    }
+    return "Die Datei konnte nicht geschrieben werden.";
+}
+
+// Why a file could not be read, one line.
+inline std::string ReadReason(platform::FailureKind why) {
+    if (why == platform::FailureKind::NoRoom || why == platform::FailureKind::Other)
+        return "Die Datei konnte nicht gelesen werden.";
+    return WriteReason(why);
+}
+
+// A path the system handed over that the program cannot use without taking
+// another name for it (shown with "?" for the letters the code page lacks).
+inline std::string PathNotUsable(const std::string& shown) {
+    return "Dieser Pfad lässt sich nicht verwenden:\r\n" + shown +
+           "\r\nSein Name enthält Zeichen, die das Programm nicht darstellen kann, und das "
+           "Laufwerk gibt ihm keinen kurzen Namen.";
+}
+
+// ---- Main window: the counts and the search --------------------------------
+inline constexpr char kSearchUnderStart[] = "Suchen unter";
+inline constexpr char kHitsStart[] = "Suchergebnisse:";
+inline constexpr char kNotCurrent[] =
+    "Der Index ist nicht aktuell,\r\neine Datei wurde nicht gefunden";
+
+// "Suchen unter 1523 MP3s und 12 M3Us"
+inline std::string SearchUnder(long mp3s, long m3us) {
+    return "Suchen unter " + std::to_string(mp3s) + " MP3s und " + std::to_string(m3us) + " M3Us";
+}
+// "Suchergebnisse : 3 MP3s und 1 M3Us gefunden"
+inline std::string Hits(long mp3s, long m3us) {
+    return "Suchergebnisse : " + std::to_string(mp3s) + " MP3s und " + std::to_string(m3us) +
+           " M3Us gefunden";
+}
+// The index exists but cannot be read (held open by another program, a folder
+// of that name).
+inline std::string IndexNotReadable(const std::string& path, platform::FailureKind why) {
+    return "Der Index kann nicht gelesen werden:\r\n" + path + "\r\n" + ReadReason(why);
+}
+inline std::string PassedOver(long count) {
+    return (count == 1 ? std::string("1 Datei wurde übergangen")
+                       : std::to_string(count) + " Dateien wurden übergangen") +
+           ", weil ihr Laufwerk oder ihre Freigabe nicht erreichbar ist:";
+}
+
+// ---- Main window: the hand-off to the player --------------------------------
+inline constexpr char kPlayerNotFound[] = "MP3-Player nicht gefunden.\r\n"
+                                          "Bitte unter Datei --> Optionen einstellen";
+inline constexpr char kNotHandedOne[] = "Diese Datei wurde nicht an den MP3-Player übergeben:";
+inline constexpr char kNotHandedMany[] = "Diese Dateien wurden nicht an den MP3-Player übergeben:";
+inline constexpr char kNotHandedWhy[] =
+    "Der MP3-Player ist eine Stapeldatei (.bat, .cmd): die Eingabeaufforderung würde das "
+    "Prozentzeichen im Pfad durch anderen Text ersetzen.";
+
+// ---- Index builder -----------------------------------------------------------
+inline constexpr char kIndexStart[] = "&Suchen";
+inline constexpr char kIndexIdle[] = "bereit";
+inline constexpr char kIndexRunning[] = "suche";
+// "bleibt erhalten" only where there was an index to keep.
+inline std::string IndexNotWritten(const std::string& path, platform::FailureKind why, bool kept) {
+    std::string text =
+        "Der Index konnte nicht geschrieben werden:\r\n" + path + "\r\n" + WriteReason(why);
+    if (kept) text += "\r\nDer bisherige Index bleibt erhalten.";
+    return text;
+}
+// The earlier index had to be read to keep its lines, and could not be.
+inline std::string IndexNotWrittenUnread(const std::string& path, platform::FailureKind why) {
+    return "Der Index konnte nicht geschrieben werden, weil der bisherige Index nicht gelesen "
+           "werden kann:\r\n" +
+           path + "\r\n" + ReadReason(why) + "\r\nDer bisherige Index bleibt erhalten.";
+}
+
+// ---- Synchronizer ------------------------------------------------------------
+inline constexpr char kCopyFailed[] = "Fehler beim kopieren";
+inline constexpr char kSettingNotSaved[] =
+    "Die Einstellung konnte nicht gespeichert werden.\r\nDie bisherige Einstellung bleibt "
+    "erhalten.";
+
+// ---- MP3 list ----------------------------------------------------------------
+inline constexpr char kListCaption[] = "Liste der MP3s";
+inline constexpr char kSaveTitle[] = "Speichern";
+inline constexpr char kSaveFilter[] = "Textdateien|*.txt";
+inline constexpr char kNoPrinter[] = "Es wurde kein Drucker gefunden.\r\n"
+                                     "Bitte einen Standarddrucker einrichten.";
+inline constexpr char kNotPrinted[] = "Die Liste konnte nicht gedruckt werden.";
+inline std::string ListNotSaved(const std::string& path, platform::FailureKind why) {
+    return "Die Liste konnte nicht gespeichert werden:\r\n" + path + "\r\n" + WriteReason(why);
+}
+
+// ---- Player options ----------------------------------------------------------
+inline constexpr char kPlayerTitle[] = "MP3-Player auswählen";
+inline constexpr char kPlayerFilter[] = "Anwendungen|*.exe";
+// "bleibt erhalten" only where there was a value to keep.
+inline std::string SettingNotSaved(const std::string& path, platform::FailureKind why, bool kept) {
+    std::string text =
+        "Die Einstellung konnte nicht gespeichert werden:\r\n" + path + "\r\n" + WriteReason(why);
+    if (kept) text += "\r\nDie bisherige Einstellung bleibt erhalten.";
+    return text;
+}
+
+} // namespace texts
