@@ -86,7 +86,10 @@ TEST(clsOrdnerAuswahl, AFolderOutsideTheCodePageComesInAFormThatNamesIt) {
     picker.options = 17;
     BrowserDriver driver;
     const std::string got = driver.Browse(picker, [&](HWND browser) {
-        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+        // Under load the first selection sometimes leaves nothing selected
+        // (see PickFolderAction); the tree names the folder by its real name.
+        for (int i = 0; i < 10 && SelectedItemW(browser) != name; ++i)
+            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
         SendMessageA(GetDlgItem(browser, IDOK), BM_CLICK, 0, 0);
     });
     wchar_t longName[MAX_PATH] = {};
