@@ -3,9 +3,12 @@
 // the same tree in the same run. Also prints what one DoEvents costs.
 #include "App.h"
 #include "indexer/frmIndex.h"
-#include "platform/Platform.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Process.h"
+#include "platform/Pump.h"
+#include "platform/Network.h"
 #include "res/resource.h"
-#include "search/clsSuche.h"
+#include "walk/clsSuche.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,9 @@
 // made there once and kept for the next run).
 #include "App.h"
 #include "app/frmMain.h"
-#include "platform/Platform.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Process.h"
+#include "platform/Pump.h"
 #include "res/resource.h"
 
 #include <psapi.h>

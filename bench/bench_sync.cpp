@@ -3,9 +3,10 @@
 // empty target, a bare walk of both trees for a run with nothing to do.
 #include "App.h"
 #include "platform/Handles.h"
-#include "platform/Platform.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Process.h"
 #include "res/resource.h"
-#include "search/clsSuche.h"
+#include "walk/clsSuche.h"
 #include "platform/Files.h"
 #include "sync/ShellOps.h"
 #include "sync/SyncPaths.h"

@@ -1,6 +1,6 @@
 #include "App.h"
 
-#include "app/Query.h"
+#include "app/IndexSearch.h"
 #include "app/frmMain.h"
 #include "dialogs/frmListe.h"
 #include "dialogs/frmPfad.h"

@@ -2,7 +2,7 @@
 // none gets a taskbar button), and the forms, each at most once. It creates
 // them and connects what they raise to what the others do.
 #pragma once
-#include "platform/Platform.h"
+#include "platform/modDeclares.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "DialogDriver.h"
 
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "SyncSupport.h"
 
 #include "App.h"
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 #include "res/resource.h"
 #include "sync/frmSynchronizer.h"
 

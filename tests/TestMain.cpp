@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "platform/Platform.h"
+#include "platform/modDeclares.h"
 
 #include <gtest/gtest.h>
 

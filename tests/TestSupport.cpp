@@ -1,9 +1,11 @@
 #include "TestSupport.h"
 
 #include "platform/Files.h"
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 
 #include "App.h"
+#include "platform/Process.h"
+#include "platform/Pump.h"
 
 #include <algorithm>
 #include <atomic>

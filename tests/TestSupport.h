@@ -2,7 +2,8 @@
 // recorder, and a fixture that points the program folder at a temporary one.
 #pragma once
 #include "platform/Handles.h"
-#include "platform/Platform.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Network.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 
 #include "res/resource.h"
 #include "storage/Settings.h"
+#include "platform/FileOperation.h"
+#include "platform/Process.h"
 
 using namespace kwtest;
 using V = std::vector<std::string>;

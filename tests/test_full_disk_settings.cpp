@@ -6,6 +6,7 @@
 #include "dialogs/frmPfad.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
+#include "platform/Process.h"
 
 using namespace kwtest;
 

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "platform/Handles.h"
+#include "platform/Pump.h"
 
 #include <cstdlib>
 #include <string>

@@ -5,7 +5,7 @@
 #include "indexer/Finds.h"
 #include "indexer/Sources.h"
 #include "indexer/frmIndex.h"
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 #include "platform/Failure.h"
 #include "res/resource.h"
 

@@ -6,6 +6,7 @@
 
 #include "indexer/clsIndexBuild.h"
 #include "platform/Files.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 

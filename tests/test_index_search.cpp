@@ -1,7 +1,8 @@
 #include "MainSupport.h"
 
 #include "storage/IndexFile.h"
-#include "app/Query.h"
+#include "app/IndexSearch.h"
+#include "platform/Process.h"
 
 using namespace kwtest;
 

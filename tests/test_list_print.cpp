@@ -5,7 +5,7 @@
 
 #include "App.h"
 #include "dialogs/frmListe.h"
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 #include "res/resource.h"
 
 #include <winspool.h>

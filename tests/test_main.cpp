@@ -4,6 +4,7 @@
 #include "dialogs/frmPfad.h"
 #include "indexer/frmIndex.h"
 #include "sync/frmSynchronizer.h"
+#include "platform/Process.h"
 
 #include <cstring>
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "BrowserDriver.h"
+#include "platform/CodePage.h"
 
 using namespace kwtest;
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "sync/ShellOps.h"
+#include "platform/FileOperation.h"
 
 #include <cstring>
 

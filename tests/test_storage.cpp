@@ -2,6 +2,7 @@
 
 #include "storage/IndexFile.h"
 #include "storage/Settings.h"
+#include "platform/Process.h"
 
 #include <functional>
 

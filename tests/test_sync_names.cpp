@@ -4,7 +4,9 @@
 #include "SyncSupport.h"
 
 #include "platform/Files.h"
-#include "platform/Platform.h"
+#include "platform/MessageBoxes.h"
+#include "platform/FileOperation.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -3,6 +3,7 @@
 #include "SyncSupport.h"
 
 #include "sync/clsSyncRun.h"
+#include "platform/FileOperation.h"
 
 #include <algorithm>
 #include <functional>

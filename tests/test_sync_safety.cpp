@@ -4,8 +4,10 @@
 
 #include "App.h"
 #include "platform/Files.h"
+#include "platform/CodePage.h"
 #include "res/resource.h"
 #include "sync/frmSynchronizer.h"
+#include "platform/FileOperation.h"
 
 #include <algorithm>
 #include <cstdlib>

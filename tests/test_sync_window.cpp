@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "storage/Settings.h"
 #include "sync/frmSynchronizer.h"
+#include "platform/FileOperation.h"
 
 using namespace kwtest;
 using V = std::vector<std::string>;

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "search/Wildcard.h"
-#include "search/clsSuche.h"
+#include "walk/Wildcard.h"
+#include "walk/clsSuche.h"
 
 #include <algorithm>
 #include <set>

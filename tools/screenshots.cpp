@@ -13,7 +13,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 #include "res/resource.h"
 
 #include <cstdio>

@@ -1,9 +1,11 @@
 #include "frmMain.h"
 
 #include "res/resource.h"
-#include "app/Query.h"
-#include "platform/Text.h"
+#include "app/IndexSearch.h"
+#include "platform/CodePage.h"
 #include "storage/IndexFile.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Process.h"
 
 #include <cstring>
 

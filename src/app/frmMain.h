@@ -1,7 +1,7 @@
 // The main window: start-up and end, the tray icon and the menu, the index
 // search, and the actions on its hits.
 #pragma once
-#include "app/Query.h"
+#include "app/IndexSearch.h"
 #include "platform/Dialog.h"
 #include "platform/Handles.h"
 #include "platform/ListBox.h"

@@ -1,13 +1,14 @@
 // frmMain: the actions on the hits (send to the player, drag out).
 #include "frmMain.h"
 
-#include "app/Query.h"
+#include "app/IndexSearch.h"
 #include "platform/ListBox.h"
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 #include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/Settings.h"
+#include "platform/MessageBoxes.h"
 
 #include <cstring>
 #include <functional>

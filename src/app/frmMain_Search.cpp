@@ -1,12 +1,13 @@
 // frmMain: the index search.
 #include "frmMain.h"
 
-#include "app/Query.h"
+#include "app/IndexSearch.h"
 #include "platform/ListBox.h"
 #include "platform/Throttle.h"
 #include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
+#include "platform/MessageBoxes.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "clsCommonDialogs.h"
 
+#include "platform/CodePage.h"
 #include "platform/ExactPaths.h"
 #include "platform/Handles.h"
 
@@ -41,11 +42,11 @@ void clsCommonDialogs::Prepare(HWND OwnderhWnd, const std::string& Title, const 
 
 // The wide dialog with the record's settings, its texts widened.
 BOOL clsCommonDialogs::Show(bool save) {
-    using platform::Widen;
-    const std::wstring filter = Widen(strFilter), title = Widen(strTitle),
-                       initDir = Widen(strInitDir), defExt = Widen(strDefExt);
-    wideFile = Widen(std::string(strFile, kBufferSize)); // with its NUL
-    wideFileTitle = Widen(std::string(strFileTitle, kBufferSize));
+    using platform::Wide;
+    const std::wstring filter = Wide(strFilter), title = Wide(strTitle), initDir = Wide(strInitDir),
+                       defExt = Wide(strDefExt);
+    wideFile = Wide(std::string(strFile, kBufferSize)); // with its NUL
+    wideFileTitle = Wide(std::string(strFileTitle, kBufferSize));
     OPENFILENAMEW w{};
     w.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
     w.hwndOwner = ofn.hwndOwner;
@@ -96,18 +97,18 @@ std::string clsCommonDialogs::Result(BOOL chosen, bool save) {
     strRefused.clear();
     if (!chosen) return "-1";
     const std::wstring wide = TrimBlanks(UpToNul(wideFile));
-    std::string usable;
-    const bool ok = platform::ToCodePageExactly(wide, usable) ||
-                    (save ? MadeUsable(wide, usable) : platform::UsablePath(wide, usable));
+    const auto exact = platform::ExactNarrow(wide);
+    std::string usable = exact.value_or("");
+    const bool ok = exact || (save ? MadeUsable(wide, usable) : platform::UsablePath(wide, usable));
     if (!ok) {
-        strRefused = platform::Shown(wide);
+        strRefused = platform::ShownText(wide);
         return "-1";
     }
     // The 8-bit record tells what the dialog gave, as the 8-bit dialog would.
     const size_t n = std::min<size_t>(usable.size(), kBufferSize - 1);
     std::memcpy(strFile, usable.data(), n);
     strFile[n] = '\0';
-    const std::string title = platform::Shown(UpToNul(wideFileTitle));
+    const std::string title = platform::ShownText(UpToNul(wideFileTitle));
     const size_t t = std::min<size_t>(title.size(), kBufferSize - 1);
     std::memcpy(strFileTitle, title.data(), t);
     strFileTitle[t] = '\0';

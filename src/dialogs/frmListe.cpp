@@ -3,11 +3,12 @@
 #include "dialogs/Printout.h"
 #include "dialogs/clsCommonDialogs.h"
 #include "platform/ListBox.h"
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 #include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
 #include "storage/WholeFile.h"
+#include "platform/MessageBoxes.h"
 
 frmListe::frmListe() : DialogWindow(IDD_FRMLISTE) {}
 

@@ -4,6 +4,7 @@
 #include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
+#include "platform/MessageBoxes.h"
 
 frmPfad::frmPfad() : DialogWindow(IDD_FRMPFAD) {}
 

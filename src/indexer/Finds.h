@@ -1,7 +1,7 @@
 // The finds of an index build, kept in the order of a sorted list box (without
 // regard to case, by the user's language rules).
 #pragma once
-#include "platform/Platform.h"
+#include "platform/CodePage.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "Sources.h"
 
-#include "platform/Platform.h"
+#include "platform/Network.h"
+#include "platform/CodePage.h"
 
 #include <cstring>
 #include <algorithm>

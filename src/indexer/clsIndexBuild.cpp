@@ -1,8 +1,9 @@
 #include "clsIndexBuild.h"
 
 #include "platform/Files.h"
+#include "platform/CodePage.h"
 #include "platform/Texts.h"
-#include "search/clsSuche.h"
+#include "walk/clsSuche.h"
 #include "storage/IndexFile.h"
 #include "storage/WholeFile.h"
 

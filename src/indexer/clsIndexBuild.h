@@ -6,7 +6,7 @@
 #pragma once
 #include "indexer/Finds.h"
 #include "platform/Failure.h"
-#include "platform/Platform.h"
+#include "platform/CodePage.h"
 #include "platform/Runs.h"
 #include "platform/Throttle.h"
 

@@ -5,6 +5,7 @@
 #include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/IndexFile.h"
+#include "platform/MessageBoxes.h"
 
 #include <algorithm>
 #include <cstring>

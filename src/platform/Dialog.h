@@ -2,7 +2,7 @@
 // base class DialogWindow.
 #pragma once
 #include "Handles.h"
-#include "Platform.h"
+#include "Pump.h"
 
 #include <memory>
 #include <optional>

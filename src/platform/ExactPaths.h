@@ -10,14 +10,6 @@
 
 namespace platform {
 
-// The text in the code page when the code page holds every character of it
-// exactly; false otherwise.
-bool ToCodePageExactly(const std::wstring& wide, std::string& out);
-// The text in the code page, as the user may read it: "?" for a character the
-// code page lacks, never a near letter.
-std::string Shown(const std::wstring& wide);
-std::wstring Widen(const std::string& text);
-
 // An existing path in the code page: exactly, or else its short form where
 // its volume gives one (plain ASCII). False when neither can be had; the
 // path is then not to be used by the 8-bit calls.

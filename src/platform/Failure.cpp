@@ -1,6 +1,6 @@
 #include "Failure.h"
 
-#include "Platform.h"
+#include "CodePage.h"
 
 namespace platform {
 namespace {

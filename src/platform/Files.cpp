@@ -1,6 +1,6 @@
 #include "Files.h"
 
-#include "Text.h"
+#include "CodePage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,9 +3,6 @@
 // its names, file times as numbers, and no "insert a disk" boxes.
 #pragma once
 #include "Handles.h"
-// The conversions moved to Text.h; files that still take them from here keep
-// working until each includes Text.h itself.
-#include "Text.h"
 
 #include <functional>
 #include <memory>

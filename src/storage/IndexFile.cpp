@@ -1,6 +1,8 @@
 #include "IndexFile.h"
 
 #include "platform/Files.h"
+#include "platform/CodePage.h"
+#include "platform/Process.h"
 
 #include <cstring>
 

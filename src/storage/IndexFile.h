@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/Handles.h"
 #include "platform/Failure.h"
-#include "platform/Platform.h"
+#include "platform/CodePage.h"
 #include "platform/Texts.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "Settings.h"
 
 #include "platform/Handles.h"
-#include "platform/Platform.h"
-#include "platform/Text.h"
+#include "platform/Process.h"
+#include "platform/CodePage.h"
 #include "storage/WholeFile.h"
 
 #include <map>

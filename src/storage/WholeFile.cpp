@@ -1,5 +1,6 @@
 #include "WholeFile.h"
 
+#include "platform/CodePage.h"
 #include "platform/ExactPaths.h"
 #include "platform/Handles.h"
 #include "platform/Texts.h"
@@ -27,7 +28,7 @@ WriteFailure FlushToDisk(const std::string& path) {
 // file it stands for, which the new one replaces under its own long name.
 WriteFailure MoveOver(const std::string& temp, const std::string& path) {
     const std::wstring target = platform::LongForm(path);
-    if (!MoveFileExW(platform::Widen(temp).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (!MoveFileExW(platform::Wide(temp).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
         return LastFailure();
     return WriteFailure::None;
 }

@@ -3,7 +3,7 @@
 // no access, a name too long) leaves the old file as it was, byte for byte.
 #pragma once
 #include "platform/Failure.h"
-#include "platform/Platform.h"
+#include "platform/modDeclares.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,7 @@
 #include "ShellOps.h"
 
+#include "platform/FileOperation.h"
+
 namespace {
 // The shell's lists end in two NUL characters.
 template <class Text> Text DoubleNul(Text s) {

@@ -1,7 +1,7 @@
 // Whole-file work handed to the shell's file operation service. Nothing here
 // shows a box: the results go to the caller, who tells the user.
 #pragma once
-#include "platform/Platform.h"
+#include "platform/modDeclares.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "SyncPaths.h"
 
 #include "platform/Files.h"
-#include "platform/Platform.h"
+#include "platform/CodePage.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The path arithmetic of a mirror run: roots, relative paths, counterparts.
 #pragma once
-#include "platform/Platform.h"
+#include "platform/modDeclares.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 // written. Plain code without a window; clsSyncRun carries the plan out.
 #pragma once
 #include "platform/Files.h"
-#include "platform/Platform.h"
+#include "platform/CodePage.h"
 #include "platform/Runs.h"
-#include "search/clsSuche.h"
+#include "walk/clsSuche.h"
 #include "sync/SyncPaths.h"
 
 #include <optional>

@@ -1,5 +1,6 @@
 #include "clsOrdnerAuswahl.h"
 
+#include "platform/CodePage.h"
 #include "platform/ExactPaths.h"
 #include "platform/Handles.h"
 
@@ -30,7 +31,7 @@ std::string clsOrdnerAuswahl::BrowseForFolder() const {
     const std::wstring wide(buf, wcsnlen(buf, MAX_PATH));
     std::string result;
     if (!platform::UsablePath(wide, result)) {
-        strRefused = platform::Shown(wide);
+        strRefused = platform::ShownText(wide);
         return {};
     }
     if (result.empty()) return {};

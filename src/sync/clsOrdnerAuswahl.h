@@ -1,6 +1,6 @@
 // The shell's folder browser: one pick of one folder.
 #pragma once
-#include "platform/Platform.h"
+#include "platform/modDeclares.h"
 
 #include <string>
 

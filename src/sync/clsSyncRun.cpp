@@ -1,7 +1,9 @@
 #include "clsSyncRun.h"
 
 #include "platform/Files.h"
+#include "platform/CodePage.h"
 #include "storage/IndexFile.h"
+#include "platform/Pump.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // shows them, and may cancel it whenever the run lets window events run.
 #pragma once
 #include "platform/Files.h"
-#include "platform/Platform.h"
+#include "platform/CodePage.h"
 #include "platform/Runs.h"
 #include "sync/ShellOps.h"
 #include "sync/SyncPaths.h"

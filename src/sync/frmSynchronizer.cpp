@@ -3,6 +3,7 @@
 #include "res/resource.h"
 #include "storage/Settings.h"
 #include "sync/clsOrdnerAuswahl.h"
+#include "platform/MessageBoxes.h"
 
 namespace {
 const platform::RunTexts kRunTexts{IDC_SYNC_CMDSTART, IDC_SYNC_LBLSTATUS, "Synchronisieren",

@@ -1,9 +1,9 @@
 // The query of the index without its window: reading and matching the index
 // for a search, the count captions, the name test and the date limit.
 #pragma once
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 #include "platform/Failure.h"
-#include "platform/Platform.h"
+#include "platform/modDeclares.h"
 
 #include <array>
 #include <deque>

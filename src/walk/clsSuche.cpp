@@ -1,9 +1,9 @@
 #include "clsSuche.h"
 
 #include "platform/Files.h"
-#include "platform/Platform.h"
-#include "platform/Text.h"
-#include "search/Wildcard.h"
+#include "platform/Pump.h"
+#include "platform/CodePage.h"
+#include "walk/Wildcard.h"
 
 void clsSuche::Wire(Events handlers) {
     handlers_ = std::make_shared<const Events>(std::move(handlers));

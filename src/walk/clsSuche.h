@@ -1,6 +1,6 @@
 // A walk of one folder tree that reports matching files and folders as events.
 #pragma once
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Runs.h"
 

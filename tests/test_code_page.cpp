@@ -1,7 +1,7 @@
 // The conversions between the code page and UTF-16 and UTF-8: which text each
 // gives for what the code page cannot hold, and that the exact ones lose
 // nothing.
-#include "platform/Text.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 

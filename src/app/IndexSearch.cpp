@@ -1,6 +1,7 @@
-#include "Query.h"
+#include "IndexSearch.h"
 
 #include "platform/Files.h"
+#include "platform/CodePage.h"
 #include "platform/Texts.h"
 #include "storage/IndexFile.h"
 

@@ -1,5 +1,4 @@
-#include "Text.h"
-
+#include "CodePage.h"
 
 namespace platform {
 namespace {

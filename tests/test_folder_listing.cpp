@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "platform/Files.h"
-#include "search/clsSuche.h"
+#include "walk/clsSuche.h"
 
 #include <algorithm>
 
