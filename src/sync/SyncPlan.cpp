@@ -100,7 +100,7 @@ SyncPlan SyncComparison::Compare(clsSuche& walker, const platform::Runs::Ticket&
                 [this](const std::string& v) { OrdnerGefunden(v); },
                 [this](const std::string& v) { FolderUnreadable(v); },
                 [this](const std::string& v, const std::wstring& n) { Nameless(v, n); }});
-    walker_ = &walker;
+    const platform::Runs::Ticket walks = walks_.Start(run);
     walker.bolCaseSensitive = false;
     walker.bolIncludeSubDirs = true;
     // Every file and folder (built, not assigned from a literal: GCC 12 warns
@@ -108,17 +108,16 @@ SyncPlan SyncComparison::Compare(clsSuche& walker, const platform::Runs::Ticket&
     walker.strSuchmuster = std::string(1, '*');
     walk_ = 1;
     std::string rootPath = reference_.path;
-    walker.Suchen(rootPath);
+    walker.Suchen(rootPath, walks);
     if (run.Current() && !plan_.refusal) {
         walk_ = 2;
         // The clean-up deletes what lies below the target, never what a link
         // there leads to.
         walker.bolFollowLinks = false;
         rootPath = target_.path;
-        walker.Suchen(rootPath);
+        walker.Suchen(rootPath, walks);
     }
     walk_ = 0;
-    walker_ = nullptr;
     return std::move(plan_);
 }
 
@@ -126,7 +125,7 @@ void SyncComparison::Refuse(const char* reason) {
     plan_.refusal = reason;
     walk_ = 0;
     // The walk stops at its next entry and reports nothing more.
-    if (walker_) walker_->Halt();
+    walks_.CancelAll();
 }
 
 void SyncComparison::DateiGefunden(const std::string& fullPath) {

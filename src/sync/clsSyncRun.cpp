@@ -75,12 +75,9 @@ bool clsSyncRun::Execute(const platform::Runs::Ticket& outer) {
     run_.emplace(runs_.Start(outer));
     // Cancelled with the caller's run, it counts from zero, as by Cancel.
     const platform::Runs::Tie cancelTie = outer.Bind([this] { counters_ = SyncCounters{}; });
+    // However the run stops, no phase goes on; its walks hold its ticket.
+    const platform::Runs::Tie ending = run_->Bind([this] { mode_ = 0; });
     auto walker = clsSuche::New(); // both walks use one object
-    // However the run stops, nothing more is done: no phase, no walk.
-    const platform::Runs::Tie ending = run_->Bind([this, walker] {
-        mode_ = 0;
-        walker->Halt();
-    });
     Raise(events_, &Events::Status, std::string("Verzeichnisprüfung"));
     // The copy phase lasts until the copies are made.
     mode_ = 1;
