@@ -108,9 +108,6 @@ inline std::string IndexNotWrittenUnread(const std::string& path, platform::Fail
 
 // ---- Synchronizer ------------------------------------------------------------
 inline constexpr char kCopyFailed[] = "Fehler beim kopieren";
-inline constexpr char kSettingNotSaved[] =
-    "Die Einstellung konnte nicht gespeichert werden.\r\nDie bisherige Einstellung bleibt "
-    "erhalten.";
 
 // The window, its checks and its run.
 inline constexpr char kSyncStart[] = "Synchronisieren";
