@@ -106,6 +106,19 @@ inline std::string SelectedItem(HWND browser) {
     return text;
 }
 
+// The text of the browser's selected tree item, read wide.
+inline std::wstring SelectedItemW(HWND browser) {
+    HWND tree = FindWindowExA(browser, nullptr, WC_TREEVIEWA, nullptr);
+    TVITEMW item{};
+    wchar_t text[MAX_PATH] = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (!item.hItem || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+        return {};
+    return text;
+}
 // Selects the path in the tree and confirms it. Under load the first
 // BFFM_SETSELECTIONA sometimes leaves nothing selected; a second one works.
 inline BrowserDriver::Action PickFolderAction(const std::string& path) {

@@ -86,7 +86,9 @@ TEST(clsOrdnerAuswahl, AFolderOutsideTheCodePageComesInAFormThatNamesIt) {
     picker.options = 17;
     BrowserDriver driver;
     const std::string got = driver.Browse(picker, [&](HWND browser) {
-        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+        // Under load the first selection sometimes takes no hold.
+        for (int i = 0; i < 10 && SelectedItemW(browser) != name; ++i)
+            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
         SendMessageA(GetDlgItem(browser, IDOK), BM_CLICK, 0, 0);
     });
     wchar_t longName[MAX_PATH] = {};

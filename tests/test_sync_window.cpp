@@ -380,19 +380,6 @@ struct RemovedAtClose {
     }
 };
 
-// The text of the browser's selected tree item, read wide.
-std::wstring SelectedItemWide(HWND browser) {
-    HWND tree = FindWindowExA(browser, nullptr, WC_TREEVIEWA, nullptr);
-    TVITEMW item{};
-    wchar_t text[MAX_PATH] = {};
-    item.mask = TVIF_TEXT;
-    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    item.pszText = text;
-    item.cchTextMax = MAX_PATH;
-    if (!item.hItem || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
-        return {};
-    return text;
-}
 } // namespace
 
 TEST_F(Synchronizer, APickedFolderWithoutAUsableNameIsNamedAndTheBoxKeepsItsText) {
@@ -408,7 +395,7 @@ TEST_F(Synchronizer, APickedFolderWithoutAUsableNameIsNamedAndTheBoxKeepsItsText
     driver.Drive([&] { Click(Item(IDC_SYNC_CMDREFERENZVERZEICHNIS)); },
                  [&](HWND browser) {
                      // Under load the first selection sometimes takes no hold.
-                     for (int i = 0; i < 10 && SelectedItemWide(browser) != L"\x042F"; ++i)
+                     for (int i = 0; i < 10 && SelectedItemW(browser) != L"\x042F"; ++i)
                          SendMessageW(browser, BFFM_SETSELECTIONW, TRUE,
                                       reinterpret_cast<LPARAM>(RemovedAtClose::folder.c_str()));
                      RemovedAtClose::browser = browser;
