@@ -106,7 +106,7 @@ inline std::string SelectedItem(HWND browser) {
     return text;
 }
 
-// The same, by its real name, also outside the code page.
+// The text of the browser's selected tree item, read wide.
 inline std::wstring SelectedItemW(HWND browser) {
     HWND tree = FindWindowExA(browser, nullptr, WC_TREEVIEWA, nullptr);
     TVITEMW item{};

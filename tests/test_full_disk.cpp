@@ -82,7 +82,10 @@ TEST_F(FullTarget, AMirrorRunWhoseFoldersCannotBeStoredTellsAndGoesOn) {
         DiskFiller filler(drive, 0);
         Run(ref.Path(), dest.Path());
     }
-    EXPECT_EQ(boxes.Texts(), V{kSettingNotSaved});
+    // What could not be stored, where, and why; the earlier folders stay.
+    EXPECT_EQ(boxes.Texts(), V{"Die Einstellung konnte nicht gespeichert werden:\r\n" + program +
+                               "\\optionen.ini\r\nAuf dem Laufwerk ist nicht genug Platz frei.\r\n"
+                               "Die bisherige Einstellung bleibt erhalten."});
     EXPECT_EQ(Counters(), (V{"1", "0", "0", "0"}));
     EXPECT_EQ(ReadFile(dest / "a.mp3"), "a");
     EXPECT_EQ(ReadFile(program + "\\optionen.ini"), before);

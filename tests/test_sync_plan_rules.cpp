@@ -3,6 +3,7 @@
 // counts, and when the run must ask before it deletes.
 #include "SyncSupport.h"
 
+#include "platform/Texts.h"
 #include "sync/SyncPlan.h"
 
 using namespace kwtest;
@@ -138,4 +139,23 @@ TEST_F(SyncPlanRules, BelowAFolderThatLostToItsCaseTwinNothingIsDeleted) {
     EXPECT_EQ(plan.Count(SyncPlan::Step::New), 1);
     EXPECT_FALSE(skipped.Empty());
     RemoveUnixTree(ref.Path()); // Wine cannot tell the twins apart
+}
+
+TEST_F(SyncPlanRules, TheTargetMetInsideTheReferenceStopsTheWalkAtOnce) {
+    // The target is a folder of the reference: the walk meets it and goes no
+    // further, neither into it nor on to the target's own walk.
+    const std::string target = ref / "Ziel";
+    WriteFile(target + "\\a.mp3", "a");
+    WriteFile(target + "\\Tief\\b.mp3", "b");
+    std::vector<std::string> listed;
+    platform::SetListingRefusalForTests([&](const std::string& folder) {
+        listed.push_back(folder);
+        return false;
+    });
+    SkipList skipped;
+    const SyncPlan plan = PlanOf(ref.Path(), target, skipped);
+    platform::SetListingRefusalForTests(nullptr);
+    ASSERT_NE(plan.refusal, nullptr);
+    EXPECT_STREQ(plan.refusal, texts::kFoldersNested);
+    EXPECT_EQ(listed, V{ref.Path() + "\\"});
 }

@@ -5,6 +5,7 @@
 #include "BrowserDriver.h"
 
 #include "App.h"
+#include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
 #include "sync/frmSynchronizer.h"
@@ -363,4 +364,46 @@ TEST_F(Synchronizer, AfterAPickTheFocusIsOnItsBoxAndEnterStarts) {
     PostMessageA(GetFocus(), WM_KEYUP, VK_RETURN, 0);
     EXPECT_TRUE(PumpUntil([&] { return !boxes.calls.empty(); }));
     EXPECT_EQ(boxes.Texts(), V{"Das angegebende Zielverzeichnis exisitiert nicht"});
+}
+
+namespace {
+// Wine gives every name outside the code page a short form. A folder without
+// one: the picked folder goes as the browser closes, so that the path the
+// browser hands back has no short form left.
+struct RemovedAtClose {
+    static inline HWND browser = nullptr;
+    static inline std::wstring folder;
+    static LRESULT CALLBACK Proc(int code, WPARAM wp, LPARAM lp) {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
+        if (code == HC_ACTION && call->message == WM_DESTROY && browser && call->hwnd == browser)
+            RemoveDirectoryW(folder.c_str());
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+};
+
+} // namespace
+
+TEST_F(Synchronizer, APickedFolderWithoutAUsableNameIsNamedAndTheBoxKeepsItsText) {
+    QuietFolder quiet;
+    std::string base = quiet / "";
+    base.pop_back();
+    ASSERT_TRUE(MakeWideFolder(base, L"\x042F"));
+    RemovedAtClose::folder = platform::Wide(base) + L"\\\x042F";
+    SetBoxes("alt", "alt");
+    HHOOK hook =
+        SetWindowsHookExW(WH_CALLWNDPROC, &RemovedAtClose::Proc, nullptr, GetCurrentThreadId());
+    BrowserDriver driver;
+    driver.Drive([&] { Click(Item(IDC_SYNC_CMDREFERENZVERZEICHNIS)); },
+                 [&](HWND browser) {
+                     // Under load the first selection sometimes takes no hold.
+                     for (int i = 0; i < 10 && SelectedItemW(browser) != L"\x042F"; ++i)
+                         SendMessageW(browser, BFFM_SETSELECTIONW, TRUE,
+                                      reinterpret_cast<LPARAM>(RemovedAtClose::folder.c_str()));
+                     RemovedAtClose::browser = browser;
+                     SendMessageA(GetDlgItem(browser, IDOK), BM_CLICK, 0, 0);
+                 });
+    UnhookWindowsHookEx(hook);
+    RemovedAtClose::browser = nullptr;
+    EXPECT_EQ(boxes.Texts(), V{texts::PathNotUsable(quiet / "?")});
+    EXPECT_EQ(Text(Item(IDC_SYNC_TXTREFERENZVERZEICHNIS)), "alt");
 }

@@ -321,37 +321,6 @@ TEST(Walk, DroppedOrReplacedReferenceReachesNoHandler) {
     }
 }
 
-TEST(Walk, HaltStopsAtTheNextEntryAndANewWalkRunsNormally) {
-    TempDir d;
-    MakeTree(d, {"a.mp3", "b.mp3", "Sub\\c.mp3", "Sub\\d.mp3", "Sub\\Tief\\e.mp3"});
-    Walk w("*", true);
-    w.onFile = [&](const std::string&) { w.walker->Halt(); };
-    w.onFolder = [&](const std::string&) { w.walker->Halt(); };
-    w.Run(d.Path());
-    EXPECT_EQ(w.events.size(), 1u);
-    w.onFile = nullptr;
-    w.onFolder = nullptr;
-    w.events.clear();
-    w.Run(d.Path());
-    EXPECT_EQ(w.events.size(), 7u); // 5 files, 2 folders
-
-    // A walk started on the same object after the stop, inside the stopped
-    // one, runs in full; the stopped one stays stopped.
-    TempDir other;
-    MakeTree(other, {"x.mp3", "y.mp3"});
-    w.events.clear();
-    bool nested = false;
-    w.onFile = [&](const std::string&) {
-        if (nested) return;
-        nested = true;
-        w.walker->Halt();
-        std::string o = other.Path();
-        w.walker->Suchen(o);
-    };
-    w.Run(d.Path());
-    EXPECT_EQ(w.events.size(), 3u); // the first find, then the two of the nested walk
-}
-
 TEST(Walk, ACancelOfTheCallersRunStopsItsWalksAtTheNextEntry) {
     TempDir d, other;
     MakeTree(d, {"a.mp3", "b.mp3", "Sub\\c.mp3", "Sub\\d.mp3", "Sub\\Tief\\e.mp3"});

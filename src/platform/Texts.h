@@ -50,6 +50,8 @@ inline std::string PathNotUsable(const std::string& shown) {
            "\r\nSein Name enthält Zeichen, die das Programm nicht darstellen kann, und das "
            "Laufwerk gibt ihm keinen kurzen Namen.";
 }
+// The start button of long work while the work runs.
+inline constexpr char kRunCancel[] = "Abbrechen";
 
 // ---- Main window: the counts and the search --------------------------------
 inline constexpr char kSearchUnderStart[] = "Suchen unter";
@@ -106,9 +108,59 @@ inline std::string IndexNotWrittenUnread(const std::string& path, platform::Fail
 
 // ---- Synchronizer ------------------------------------------------------------
 inline constexpr char kCopyFailed[] = "Fehler beim kopieren";
-inline constexpr char kSettingNotSaved[] =
-    "Die Einstellung konnte nicht gespeichert werden.\r\nDie bisherige Einstellung bleibt "
-    "erhalten.";
+
+// The window, its checks and its run.
+inline constexpr char kSyncStart[] = "Synchronisieren";
+inline constexpr char kSyncIdle[] = "Bereit";
+inline constexpr char kSyncChecking[] = "Prüfe ...";
+inline constexpr char kSyncComparing[] = "Verzeichnisprüfung";
+inline constexpr char kCopyTitle[] = "Kopieren";
+inline constexpr char kReferenceMissing[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
+inline constexpr char kTargetMissing[] = "Das angegebende Zielverzeichnis exisitiert nicht";
+inline constexpr char kSameFolderNames[] = "Die beiden Verzeichnisnamen dürfen nicht gleich sein";
+inline constexpr char kFoldersNested[] = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
+inline constexpr char kDevicePrefix[] =
+    "Verzeichnisnamen der Form \\\\?\\ werden nicht unterstützt; bitte den Namen ohne \\\\?\\ "
+    "angeben";
+inline constexpr char kReferenceDiffers[] =
+    "Das Referenzverzeichnis ist nicht mehr dasselbe Verzeichnis wie zu Beginn; im "
+    "Zielverzeichnis wurde nichts mehr gelöscht";
+inline constexpr char kTargetDiffers[] =
+    "Das Zielverzeichnis ist nicht mehr dasselbe Verzeichnis "
+    "wie zu Beginn; es wurde nichts mehr kopiert oder gelöscht";
+inline constexpr char kReferenceEmpty[] = "Das Referenzverzeichnis ist leer.";
+inline constexpr char kReferenceWithoutFiles[] =
+    "Das Referenzverzeichnis enthält keine Datei, die abzugleichen wäre.";
+inline constexpr char kNotMirrored[] =
+    "Folgendes wurde nicht abgeglichen; darunter wurde im Zielverzeichnis nichts gelöscht:";
+
+// "1 Datei", "2 Dateien"; "1 Verzeichnis", "2 Verzeichnisse".
+inline std::string SyncFiles(long n) {
+    return std::to_string(n) + (n == 1 ? " Datei" : " Dateien");
+}
+inline std::string SyncFolders(long n) {
+    return std::to_string(n) + (n == 1 ? " Verzeichnis" : " Verzeichnisse");
+}
+// Why the question before the deletions is asked: most of the target goes.
+inline std::string MostOfTheTarget(long going, long targetFiles) {
+    return "Das sind " + std::to_string(going) + " von " + std::to_string(targetFiles) +
+           " Dateien des Zielverzeichnisses.";
+}
+// The question before the first deletion, after its reason.
+inline std::string DeleteQuestion(const std::string& why, long files, long folders) {
+    return why + " Sollen im Zielverzeichnis " + SyncFiles(files) + " und " + SyncFolders(folders) +
+           " gelöscht werden?";
+}
+// The last line of kNotMirrored's list when it names only the first ones.
+inline std::string AndMoreNotMirrored(size_t more) {
+    return "… und " + std::to_string(more) + " weitere";
+}
+// "Das Zielverzeichnis ist voll. Nicht kopiert wurden 8 Dateien (0,8 MB)."
+inline std::string TargetFull(long files, unsigned long long bytes) {
+    const unsigned long long tenths = (bytes * 10 + 524288) / 1048576;
+    return "Das Zielverzeichnis ist voll. Nicht kopiert wurden " + SyncFiles(files) + " (" +
+           std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " MB).";
+}
 
 // ---- MP3 list ----------------------------------------------------------------
 inline constexpr char kListCaption[] = "Liste der MP3s";

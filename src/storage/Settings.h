@@ -1,7 +1,6 @@
 // The settings file optionen.ini: three values, read and written through the
 // platform's profile functions on every call.
 #pragma once
-#include "platform/Texts.h"
 #include "storage/WholeFile.h"
 
 #include <string>
@@ -16,8 +15,6 @@ enum SettingId : int {
 std::string SettingsFilePath();
 // The stored value, or the empty text when the file, section or key is missing.
 std::string ReadSetting(SettingId id);
-// What the synchronizer tells when its folders could not be stored.
-using texts::kSettingNotSaved;
 // Why the value could not be stored (None when it was); then the file is as
 // it was.
 WriteFailure StoreSetting(SettingId id, const std::string& value);

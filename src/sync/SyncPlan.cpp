@@ -1,14 +1,10 @@
 #include "SyncPlan.h"
 
+#include "platform/Texts.h"
+
 #include <algorithm>
 
-namespace {
-const char kNested[] = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
-
-std::string Counted(long n, const char* one, const char* several) {
-    return std::to_string(n) + " " + (n == 1 ? one : several);
-}
-} // namespace
+using texts::kFoldersNested;
 
 SyncRoot::SyncRoot(const std::string& fullPath)
     : path(fullPath), id(platform::IdentityOf(fullPath)) {
@@ -44,12 +40,11 @@ const char* SyncRoot::Lost(const char* missing, const char* differs) const {
 std::string SkipList::Text() const {
     if (items_.empty()) return std::string();
     constexpr size_t kAtMost = 10;
-    std::string text = "Folgendes wurde nicht abgeglichen; darunter wurde im Zielverzeichnis "
-                       "nichts gelöscht:";
+    std::string text = texts::kNotMirrored;
     for (size_t i = 0; i < items_.size() && i < kAtMost; ++i)
         text += "\r\n" + items_[i];
     if (items_.size() > kAtMost)
-        text += "\r\n… und " + std::to_string(items_.size() - kAtMost) + " weitere";
+        text += "\r\n" + texts::AndMoreNotMirrored(items_.size() - kAtMost);
     return text;
 }
 
@@ -62,16 +57,14 @@ std::string SyncPlan::Question() const {
     if (filesGoing == 0 && foldersGoing == 0) return std::string();
     std::string why;
     if (referenceEntries == 0)
-        why = "Das Referenzverzeichnis ist leer.";
+        why = texts::kReferenceEmpty;
     else if (referenceFiles == 0)
-        why = "Das Referenzverzeichnis enthält keine Datei, die abzugleichen wäre.";
+        why = texts::kReferenceWithoutFiles;
     else if (filesGoing >= kManyFiles && filesGoing * 2 > targetFiles)
-        why = "Das sind " + std::to_string(filesGoing) + " von " + std::to_string(targetFiles) +
-              " Dateien des Zielverzeichnisses.";
+        why = texts::MostOfTheTarget(filesGoing, targetFiles);
     else
         return std::string();
-    return why + " Sollen im Zielverzeichnis " + Counted(filesGoing, "Datei", "Dateien") + " und " +
-           Counted(foldersGoing, "Verzeichnis", "Verzeichnisse") + " gelöscht werden?";
+    return texts::DeleteQuestion(why, filesGoing, foldersGoing);
 }
 
 bool WhollyDeletable(const std::string& folderPath, const SyncRoot& reference) {
@@ -100,7 +93,7 @@ SyncPlan SyncComparison::Compare(clsSuche& walker, const platform::Runs::Ticket&
                 [this](const std::string& v) { OrdnerGefunden(v); },
                 [this](const std::string& v) { FolderUnreadable(v); },
                 [this](const std::string& v, const std::wstring& n) { Nameless(v, n); }});
-    walker_ = &walker;
+    const platform::Runs::Ticket walks = walks_.Start(run);
     walker.bolCaseSensitive = false;
     walker.bolIncludeSubDirs = true;
     // Every file and folder (built, not assigned from a literal: GCC 12 warns
@@ -108,17 +101,16 @@ SyncPlan SyncComparison::Compare(clsSuche& walker, const platform::Runs::Ticket&
     walker.strSuchmuster = std::string(1, '*');
     walk_ = 1;
     std::string rootPath = reference_.path;
-    walker.Suchen(rootPath);
+    walker.Suchen(rootPath, walks);
     if (run.Current() && !plan_.refusal) {
         walk_ = 2;
         // The clean-up deletes what lies below the target, never what a link
         // there leads to.
         walker.bolFollowLinks = false;
         rootPath = target_.path;
-        walker.Suchen(rootPath);
+        walker.Suchen(rootPath, walks);
     }
     walk_ = 0;
-    walker_ = nullptr;
     return std::move(plan_);
 }
 
@@ -126,7 +118,7 @@ void SyncComparison::Refuse(const char* reason) {
     plan_.refusal = reason;
     walk_ = 0;
     // The walk stops at its next entry and reports nothing more.
-    if (walker_) walker_->Halt();
+    walks_.CancelAll();
 }
 
 void SyncComparison::DateiGefunden(const std::string& fullPath) {
@@ -162,7 +154,7 @@ void SyncComparison::MatchFolder(const std::string& folderPath) {
     ++plan_.referenceEntries;
     // The target met inside the reference, under whatever name: it would be
     // copied into itself. Nothing was written yet.
-    if (target_.Is(folderPath)) return Refuse(kNested);
+    if (target_.Is(folderPath)) return Refuse(kFoldersNested);
     // A folder that loses to its twin is not mirrored, and nothing below
     // the one folder they both stand for in the target is deleted.
     const std::string relative = RelativePath(reference_.path, folderPath);
@@ -202,7 +194,7 @@ void SyncComparison::MatchFile(const std::string& fullPath) {
     const SyncEntry target = step->wTarget ? QueryEntry(*step->wTarget) : QueryEntry(step->target);
     if (target.kind == SyncEntry::File && SameTime(source.written, target.written)) return;
     const std::string link = LinkInTarget(relative);
-    if (bolReferenceInTarget) return Refuse(kNested);
+    if (bolReferenceInTarget) return Refuse(kFoldersNested);
     // A link below the target leads elsewhere: nothing is written there.
     if (!link.empty()) return skipped_.Add(link);
     // A folder where the reference has a file gives way to it.
@@ -261,8 +253,8 @@ bool SyncComparison::Twin(const std::string& relative) {
 }
 
 bool SyncComparison::UnderTwin(const std::string& relative) const {
-    for (const std::string& o : strTwinFolder)
-        if (relative.compare(0, o.size(), o) == 0) return true;
+    for (const std::string& folder : strTwinFolder)
+        if (relative.compare(0, folder.size(), folder) == 0) return true;
     return false;
 }
 
@@ -281,8 +273,8 @@ bool SyncComparison::ReferenceHas(const std::string& relative) const {
 }
 
 bool SyncComparison::Protected(const std::string& relative) const {
-    for (const std::string& g : strProtected)
-        if (cases.StartsWith(relative, g)) return true;
+    for (const std::string& folder : strProtected)
+        if (cases.StartsWith(relative, folder)) return true;
     return false;
 }
 
@@ -323,7 +315,7 @@ void SyncComparison::CleanUpFolder(const std::string& folderPath) {
     auto link = [&folderPath] {
         return QueryEntry(folderPath.substr(0, folderPath.size() - 1)).link;
     };
-    if (reference_.Is(folderPath) && !link()) return Refuse(kNested);
+    if (reference_.Is(folderPath) && !link()) return Refuse(kFoldersNested);
     if (Protected(relative) || ReferenceHas(relative)) return;
     const SyncEntry reference = QueryReference(folderPath, relative);
     if (reference.kind == SyncEntry::Unknown) {

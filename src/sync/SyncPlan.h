@@ -99,7 +99,9 @@ class SyncComparison {
     SyncComparison& operator=(const SyncComparison&) = delete;
 
     // Walks both trees with the walker (its settings are made here) while
-    // the ticket holds; the plan, complete when the ticket still holds.
+    // the ticket holds; the plan, complete when the ticket still holds. The
+    // walks stop at their next entry when the caller's run is cancelled or
+    // the comparison refuses the run.
     SyncPlan Compare(clsSuche& walker, const platform::Runs::Ticket& run);
     // 0 none, 1 the walk of the reference, 2 of the target.
     long Walk() const { return walk_; }
@@ -148,7 +150,9 @@ class SyncComparison {
     const SyncRoot& target_;
     SkipList& skipped_;
     SyncPlan plan_;
-    clsSuche* walker_ = nullptr;
+    // The walks of this comparison: a run for the caller's, which a refusal
+    // ends alone.
+    platform::Runs walks_;
     long walk_ = 0;
     // The relative path of the folder that goes whole with the clean-up
     // (what lies below it goes with it), or the empty text.

@@ -2,24 +2,13 @@
 
 #include "platform/Files.h"
 #include "platform/CodePage.h"
+#include "platform/Texts.h"
 #include "storage/IndexFile.h"
 #include "platform/Pump.h"
 
 #include <algorithm>
 
 namespace {
-const char kReferenceMissing[] = "Das angegebende Referenzverzeichnis exisitiert nicht";
-const char kTargetMissing[] = "Das angegebende Zielverzeichnis exisitiert nicht";
-const char kReferenceDiffers[] = "Das Referenzverzeichnis ist nicht mehr dasselbe Verzeichnis wie "
-                                 "zu Beginn; im Zielverzeichnis wurde nichts mehr gelöscht";
-const char kTargetDiffers[] = "Das Zielverzeichnis ist nicht mehr dasselbe Verzeichnis wie zu "
-                              "Beginn; es wurde nichts mehr kopiert oder gelöscht";
-const char kNested[] = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
-const char kDevicePrefix[] =
-    "Verzeichnisnamen der Form \\\\?\\ werden nicht unterstützt; bitte den "
-    "Namen ohne \\\\?\\ angeben";
-constexpr DWORD kCopiesToldMs = 100;
-
 // A root of a run must be an existing folder, not a file. One query of the
 // path PathExists would test answers both.
 bool IsExistingFolder(const std::string& root) {
@@ -29,10 +18,6 @@ bool IsExistingFolder(const std::string& root) {
 std::string RootWithSeparator(std::string root) {
     if (root.empty() || root.back() != '\\') root += '\\';
     return root;
-}
-
-std::string Count(long n, const char* one, const char* several) {
-    return std::to_string(n) + " " + (n == 1 ? one : several);
 }
 
 // Raises an event through a copy of the connection, which the handler may
@@ -47,23 +32,23 @@ void Raise(const std::shared_ptr<const clsSyncRun::Events>& events, Fn clsSyncRu
 SyncRoots clsSyncRun::Roots(const std::string& txtReference, const std::string& txtTarget) {
     // Checked, walked and compared as the file system takes them; the boxes
     // and the settings keep what was typed.
-    SyncRoots w{CanonicalRoot(txtReference), CanonicalRoot(txtTarget)};
+    SyncRoots roots{CanonicalRoot(txtReference), CanonicalRoot(txtTarget)};
     // The shell's copy does not take the "\\?\" form, and without it the
     // path may name another folder (one whose name ends in a dot): refused.
-    if (DevicePrefixed(txtReference) || DevicePrefixed(txtTarget) || DevicePrefixed(w.reference) ||
-        DevicePrefixed(w.target))
-        w.refusal = kDevicePrefix;
-    else if (!IsExistingFolder(w.reference))
-        w.refusal = kReferenceMissing;
-    else if (!IsExistingFolder(w.target))
-        w.refusal = kTargetMissing;
+    if (DevicePrefixed(txtReference) || DevicePrefixed(txtTarget) ||
+        DevicePrefixed(roots.reference) || DevicePrefixed(roots.target))
+        roots.refusal = texts::kDevicePrefix;
+    else if (!IsExistingFolder(roots.reference))
+        roots.refusal = texts::kReferenceMissing;
+    else if (!IsExistingFolder(roots.target))
+        roots.refusal = texts::kTargetMissing;
     else if (txtReference == txtTarget)
-        w.refusal = "Die beiden Verzeichnisnamen dürfen nicht gleich sein";
+        roots.refusal = texts::kSameFolderNames;
     // A target inside the reference would be copied into itself without end,
     // and a reference inside the target would be deleted by the clean-up.
-    else if (RootsNested(w.reference, w.target))
-        w.refusal = kNested;
-    return w;
+    else if (RootsNested(roots.reference, roots.target))
+        roots.refusal = texts::kFoldersNested;
+    return roots;
 }
 
 clsSyncRun::clsSyncRun(SyncRoots roots, HWND shellOwner)
@@ -77,13 +62,10 @@ bool clsSyncRun::Execute(const platform::Runs::Ticket& outer) {
     run_.emplace(runs_.Start(outer));
     // Cancelled with the caller's run, it counts from zero, as by Cancel.
     const platform::Runs::Tie cancelTie = outer.Bind([this] { counters_ = SyncCounters{}; });
+    // However the run stops, no phase goes on; its walks hold its ticket.
+    const platform::Runs::Tie ending = run_->Bind([this] { mode_ = 0; });
     auto walker = clsSuche::New(); // both walks use one object
-    // However the run stops, nothing more is done: no phase, no walk.
-    const platform::Runs::Tie ending = run_->Bind([this, walker] {
-        mode_ = 0;
-        walker->Halt();
-    });
-    Raise(events_, &Events::Status, std::string("Verzeichnisprüfung"));
+    Raise(events_, &Events::Status, std::string(texts::kSyncComparing));
     // The copy phase lasts until the copies are made.
     mode_ = 1;
     if (!Compare(*walker)) return false;
@@ -133,8 +115,9 @@ void clsSyncRun::Finish(const std::string& reason) {
 }
 
 const char* clsSyncRun::WriteForbidden(bool deletion) const {
-    if (const char* reason = target_.Lost(kTargetMissing, kTargetDiffers)) return reason;
-    return deletion ? reference_.Lost(kReferenceMissing, kReferenceDiffers) : nullptr;
+    if (const char* reason = target_.Lost(texts::kTargetMissing, texts::kTargetDiffers))
+        return reason;
+    return deletion ? reference_.Lost(texts::kReferenceMissing, texts::kReferenceDiffers) : nullptr;
 }
 
 bool clsSyncRun::MayWrite(bool deletion) {
@@ -149,7 +132,7 @@ void clsSyncRun::CountUp(long& counter) {
     // next event point: told per copy, that cost a tenth of a first run.
     // Copies are told at most every kCopiesToldMs and once at the end of
     // their phase; everything else at once.
-    if (mode_ == 1 && GetTickCount() - lngToldAt < kCopiesToldMs) {
+    if (mode_ == 1 && !copiesTold_.Due(GetTickCount())) {
         bolUntold = true;
         return;
     }
@@ -158,44 +141,44 @@ void clsSyncRun::CountUp(long& counter) {
 
 void clsSyncRun::TellCounters() {
     bolUntold = false;
-    lngToldAt = GetTickCount();
+    copiesTold_.Told(GetTickCount());
     Raise(events_, &Events::CountersChanged, counters_);
 }
 
 void clsSyncRun::MakeCopies() {
     for (size_t i = 0; i < plan_.steps.size() && GoesOn(); ++i) {
-        const Step& k = plan_.steps[i];
-        if (k.kind == Step::GiveWay) {
-            if (!GiveWay(k)) return;
+        const Step& step = plan_.steps[i];
+        if (step.kind == Step::GiveWay) {
+            if (!GiveWay(step)) return;
             continue;
         }
-        if (UnderRefusedWay(k.target)) {
-            skipped_.Add(k.source);
+        if (UnderRefusedWay(step.target)) {
+            skipped_.Add(step.source);
             continue;
         }
         if (!MayWrite(false)) return;
-        const bool copied = CopyStep(k);
+        const bool copied = CopyStep(step);
         // Ended by a guard inside the copy; one box for a full target, not
         // one per file left.
         if (!copied && (!GoesOn() || TargetFull(i))) break;
         platform::DoEvents();
         // Counted also after a cancel at this point (from zero then).
-        if (copied) CountUp(k.kind == Step::Update ? counters_.updated : counters_.copied);
+        if (copied) CountUp(step.kind == Step::Update ? counters_.updated : counters_.copied);
     }
     if (bolUntold) TellCounters();
 }
 
-bool clsSyncRun::GiveWay(const Step& k) {
+bool clsSyncRun::GiveWay(const Step& step) {
     if (!MayWrite(true)) return false;
     // The entry in the way is a deletion too: not without a Ja, where asked.
     if (!Confirmed()) {
-        strRefusedWays.push_back(k.target);
-        skipped_.Add(k.target);
+        strRefusedWays.push_back(step.target);
+        skipped_.Add(step.target);
         return true;
     }
-    const SyncEntry e = QueryEntry(k.target);
-    if (e.kind == SyncEntry::File) DeleteFileEntry(k.target);
-    if (e.kind == SyncEntry::Folder && !e.link) DeleteFolderEntry(k.target + "\\");
+    const SyncEntry e = QueryEntry(step.target);
+    if (e.kind == SyncEntry::File) DeleteFileEntry(step.target);
+    if (e.kind == SyncEntry::Folder && !e.link) DeleteFolderEntry(step.target + "\\");
     return GoesOn();
 }
 
@@ -206,20 +189,20 @@ bool clsSyncRun::UnderRefusedWay(const std::string& target) const {
     return false;
 }
 
-SyncEntry clsSyncRun::Source(const Step& k) const {
-    return k.wSource ? QueryEntry(*k.wSource) : QueryEntry(k.source);
+SyncEntry clsSyncRun::Source(const Step& step) const {
+    return step.wSource ? QueryEntry(*step.wSource) : QueryEntry(step.source);
 }
 
-bool clsSyncRun::CopyStep(const Step& k) {
+bool clsSyncRun::CopyStep(const Step& step) {
     // A copy is put in place only when its source kept its size and exact
     // time while it was copied (a tagger may rewrite a file meanwhile); one
     // more try, then it is named.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const SyncEntry before = Source(k);
+        const SyncEntry before = Source(step);
         // A source gone since its walk (a folder renamed, a share that
         // dropped) is named.
         if (before.kind != SyncEntry::File) break;
-        const CopyResult result = CopyOnce(k, before);
+        const CopyResult result = CopyOnce(step, before);
         if (result == CopyResult::Placed) return true;
         if (result == CopyResult::Failed) {
             // A copy fails too when the target was replaced meanwhile: the
@@ -230,35 +213,36 @@ bool clsSyncRun::CopyStep(const Step& k) {
         }
         if (!GoesOn()) return false;
     }
-    skipped_.Add(k.source);
+    skipped_.Add(step.source);
     return false;
 }
 
-CopyResult clsSyncRun::CopyOnce(const Step& k, const SyncEntry& before) {
+CopyResult clsSyncRun::CopyOnce(const Step& step, const SyncEntry& before) {
     // The counterpart gets the copy only when it is whole (a copy cut off by
     // a crash would carry the time of the crash and might pass as current),
     // and an old one stays whole until then. The temporary name is never one
     // the reference has: that file is the user's own and is mirrored.
     std::string extension = ".klingwerk-neu";
-    while (plan_.seen.count(cases.Upper(k.relative + extension)) ||
-           plan_.seen.count(cases.Upper(k.relative + extension + "\\")))
+    while (plan_.seen.count(cases.Upper(step.relative + extension)) ||
+           plan_.seen.count(cases.Upper(step.relative + extension + "\\")))
         extension += ".klingwerk-neu";
     // The target was checked just before the copy; replaced during it, the
     // copy's move to its name fails on the other folder, which lacks it.
     const auto keep = [&] {
-        const SyncEntry after = Source(k);
+        const SyncEntry after = Source(step);
         return after.kind == SyncEntry::File && after.sizeBytes == before.sizeBytes &&
                after.written == before.written;
     };
     const CopyResult result =
-        k.wTarget ? ShellCopyThrough(*k.wSource, *k.wTarget + platform::Wide(extension), *k.wTarget,
-                                     shellOwner_, keep)
-                  : ShellCopyThrough(k.source, k.target + extension, k.target, shellOwner_, keep);
+        step.wTarget ? ShellCopyThrough(*step.wSource, *step.wTarget + platform::Wide(extension),
+                                        *step.wTarget, shellOwner_, keep)
+                     : ShellCopyThrough(step.source, step.target + extension, step.target,
+                                        shellOwner_, keep);
     if (result != CopyResult::Withheld) return result;
-    if (k.wTarget)
-        DeleteFileW((*k.wTarget + platform::Wide(extension)).c_str());
+    if (step.wTarget)
+        DeleteFileW((*step.wTarget + platform::Wide(extension)).c_str());
     else
-        DeleteFileA((k.target + extension).c_str());
+        DeleteFileA((step.target + extension).c_str());
     return result;
 }
 
@@ -276,10 +260,7 @@ bool clsSyncRun::TargetFull(size_t from) {
         ++files;
         bytes += plan_.steps[i].sizeBytes;
     }
-    const unsigned long long tenths = (bytes * 10 + 524288) / 1048576;
-    Finish(("Das Zielverzeichnis ist voll. Nicht kopiert wurden " +
-            Count(files, "Datei", "Dateien") + " (" + std::to_string(tenths / 10) + "," +
-            std::to_string(tenths % 10) + " MB)."));
+    Finish(texts::TargetFull(files, bytes));
     return true;
 }
 
@@ -293,12 +274,12 @@ bool clsSyncRun::Confirmed() {
 }
 
 void clsSyncRun::MakeDeletions() {
-    for (const SyncPlan::Deletion& l : plan_.deletions) {
+    for (const SyncPlan::Deletion& deletion : plan_.deletions) {
         if (!GoesOn() || !MayWrite(true)) break;
-        if (l.isFolder)
-            DeleteFolderEntry(l.fullPath);
+        if (deletion.isFolder)
+            DeleteFolderEntry(deletion.fullPath);
         else
-            DeleteFileEntry(l.fullPath);
+            DeleteFileEntry(deletion.fullPath);
         platform::DoEvents();
     }
 }

@@ -9,10 +9,12 @@
 #include "platform/Files.h"
 #include "platform/CodePage.h"
 #include "platform/Runs.h"
+#include "platform/Throttle.h"
 #include "sync/ShellOps.h"
 #include "sync/SyncPaths.h"
 #include "sync/SyncPlan.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,12 +86,12 @@ class clsSyncRun {
     void MakeCopies();
     // A target entry that gives way to the reference's entry of the other
     // kind; false when the run ends.
-    bool GiveWay(const Step& k);
+    bool GiveWay(const Step& step);
     // One copy, once more when its source changed during it; true when the
     // copy is in place.
-    bool CopyStep(const Step& k);
-    CopyResult CopyOnce(const Step& k, const SyncEntry& before);
-    SyncEntry Source(const Step& k) const;
+    bool CopyStep(const Step& step);
+    CopyResult CopyOnce(const Step& step, const SyncEntry& before);
+    SyncEntry Source(const Step& step) const;
     // After a failed copy: whether the target lacks the room for it; then
     // the run ends and tells what was not copied from step `from` on.
     bool TargetFull(size_t from);
@@ -126,8 +128,11 @@ class clsSyncRun {
     std::optional<platform::Runs::Ticket> run_;
     long mode_ = 0;
     SyncCounters counters_;
-    DWORD lngToldAt = 0;    // tick of the last CountersChanged
-    bool bolUntold = false; // a count was changed after it
+    // When CountersChanged was raised last, and whether a count was changed
+    // after it.
+    static constexpr std::uint32_t kCopiesToldMs = 100;
+    platform::Throttle copiesTold_{kCopiesToldMs};
+    bool bolUntold = false;
     bool bolAsked = false, bolConfirmed = false;
     // Targets whose entry the user kept ("Nein"): nothing is copied there.
     std::vector<std::string> strRefusedWays;

@@ -1,14 +1,16 @@
 #include "frmSynchronizer.h"
 
+#include "platform/Texts.h"
 #include "res/resource.h"
 #include "storage/Settings.h"
 #include "sync/clsOrdnerAuswahl.h"
 #include "platform/MessageBoxes.h"
 
+#include <utility>
+
 namespace {
-const platform::RunTexts kRunTexts{IDC_SYNC_CMDSTART, IDC_SYNC_LBLSTATUS, "Synchronisieren",
-                                   "Bereit"};
-const COLORREF kGrey = RGB(192, 192, 192);
+const platform::RunTexts kRunTexts{IDC_SYNC_CMDSTART, IDC_SYNC_LBLSTATUS, texts::kSyncStart,
+                                   texts::kSyncIdle};
 } // namespace
 
 frmSynchronizer::frmSynchronizer() : DialogWindow(IDD_FRMSYNCHRONIZER) {}
@@ -47,7 +49,7 @@ INT_PTR frmSynchronizer::OnMessage(UINT msg, WPARAM wp, LPARAM) {
 }
 
 void frmSynchronizer::Form_Load() {
-    brsBackground.reset(CreateSolidBrush(kGrey));
+    brsBackground.reset(CreateSolidBrush(platform::kFormGrey));
     fntHeading = platform::MakeFont(Hwnd(), "MS Sans Serif", 975, true);
     for (int id :
          {IDC_SYNC_LBLREFERENZVERZEICHIS, IDC_SYNC_LBLZIELVERZEICHNIS, IDC_SYNC_LBLSTATISTIK})
@@ -66,7 +68,11 @@ void frmSynchronizer::PickFolder(int box) {
     cFolders.options = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
     cFolders.RootDir = 0;
     std::string picked = cFolders.BrowseForFolder();
-    if (picked.empty() || !Hwnd()) return;
+    if (!Hwnd()) return;
+    // A folder whose name has no usable form is named; the box keeps its text.
+    if (!cFolders.Refused().empty())
+        platform::InfoBox(Hwnd(), texts::PathNotUsable(cFolders.Refused()));
+    if (picked.empty()) return;
     SetItemText(box, picked);
     // On to the box that got the path, so that Enter reaches the start button.
     SendMessageA(Hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(box)), TRUE);
@@ -89,11 +95,11 @@ void frmSynchronizer::ShowCount(int label, long value) {
     SetItemText(label, std::to_string(value));
 }
 
-void frmSynchronizer::run_CountersChanged(const SyncCounters& z) {
-    ShowCount(IDC_SYNC_LBLKOPIERTEDATEIEN, z.copied);
-    ShowCount(IDC_SYNC_LBLGELOESCHTEDATEIEN, z.deletedFiles);
-    ShowCount(IDC_SYNC_LBLUPDATEDFILES, z.updated);
-    ShowCount(IDC_SYNC_LBLGELOESCHTEORDNER, z.deletedFolders);
+void frmSynchronizer::run_CountersChanged(const SyncCounters& counters) {
+    ShowCount(IDC_SYNC_LBLKOPIERTEDATEIEN, counters.copied);
+    ShowCount(IDC_SYNC_LBLGELOESCHTEDATEIEN, counters.deletedFiles);
+    ShowCount(IDC_SYNC_LBLUPDATEDFILES, counters.updated);
+    ShowCount(IDC_SYNC_LBLGELOESCHTEORDNER, counters.deletedFolders);
 }
 
 void frmSynchronizer::run_Status(const std::string& text) {
@@ -105,13 +111,13 @@ void frmSynchronizer::run_Message(const std::string& text) {
 }
 
 bool frmSynchronizer::run_Question(const std::string& question) {
-    return platform::ShowMessageBox(Hwnd(), question, "Klingwerk", MB_YESNO | MB_ICONQUESTION) ==
+    return platform::ShowMessageBox(Hwnd(), question, texts::kTitle, MB_YESNO | MB_ICONQUESTION) ==
            IDYES;
 }
 
 void frmSynchronizer::run_CopyFailed() {
     // One box per failed copy; the run waits until it is closed.
-    platform::InfoBox(Hwnd(), "Fehler beim kopieren", "Kopieren");
+    platform::InfoBox(Hwnd(), texts::kCopyFailed, texts::kCopyTitle);
 }
 
 void frmSynchronizer::Cancel() {
@@ -129,7 +135,7 @@ void frmSynchronizer::cmdStart_Click() {
     if (runs.Running()) return Cancel();
     // The window may be closed inside a box or the run: the run keeps the form.
     platform::Runs::Ticket ticket = runs.Start(shared_from_this());
-    platform::ShowRunning(Hwnd(), kRunTexts, "Prüfe ...");
+    platform::ShowRunning(Hwnd(), kRunTexts, texts::kSyncChecking);
     SyncRoots roots = clsSyncRun::Roots(ItemText(IDC_SYNC_TXTREFERENZVERZEICHNIS),
                                         ItemText(IDC_SYNC_TXTZIELVERZEICHNIS));
     if (roots.refusal) return Refuse(roots.refusal, ticket);
@@ -138,26 +144,38 @@ void frmSynchronizer::cmdStart_Click() {
 }
 
 void frmSynchronizer::SaveFolders() {
-    const bool saved = WriteSetting(SettingReference, ItemText(IDC_SYNC_TXTREFERENZVERZEICHNIS));
-    if (WriteSetting(SettingTarget, ItemText(IDC_SYNC_TXTZIELVERZEICHNIS)) && saved) return;
-    // Told, and the run goes on: it does not need the stored folders.
-    platform::InfoBox(Hwnd(), kSettingNotSaved);
+    // Both are tried; the first that fails is told, and the run goes on: it
+    // does not need the stored folders.
+    WriteFailure why = WriteFailure::None;
+    bool kept = false;
+    for (const auto& [id, box] : {std::pair{SettingReference, IDC_SYNC_TXTREFERENZVERZEICHNIS},
+                                  std::pair{SettingTarget, IDC_SYNC_TXTZIELVERZEICHNIS}}) {
+        const bool hadValue = !ReadSetting(id).empty();
+        const WriteFailure failed = StoreSetting(id, ItemText(box));
+        if (failed == WriteFailure::None || why != WriteFailure::None) continue;
+        why = failed;
+        kept = hadValue;
+    }
+    if (why != WriteFailure::None)
+        platform::InfoBox(Hwnd(), texts::SettingNotSaved(SettingsFilePath(), why, kept));
 }
 
 clsSyncRun::Events frmSynchronizer::RunEvents(const platform::Runs::Ticket& ticket) {
     // The events come only while the run's Execute runs, inside the
     // ticket's scope. A copy made right after a cancel is counted (from zero)
     // and shown, unless a newer run was started meanwhile.
-    return {[this, &ticket](const std::string& t) {
-                if (ticket.Current()) run_Status(t);
+    return {[this, &ticket](const std::string& text) {
+                if (ticket.Current()) run_Status(text);
             },
-            [this, &ticket](const SyncCounters& z) {
-                if (ticket.Latest()) run_CountersChanged(z);
+            [this, &ticket](const SyncCounters& counters) {
+                if (ticket.Latest()) run_CountersChanged(counters);
             },
-            [this, &ticket](const std::string& t) {
-                if (ticket.Current()) run_Message(t);
+            [this, &ticket](const std::string& text) {
+                if (ticket.Current()) run_Message(text);
             },
-            [this, &ticket](const std::string& f) { return ticket.Current() && run_Question(f); },
+            [this, &ticket](const std::string& question) {
+                return ticket.Current() && run_Question(question);
+            },
             [this] { run_CopyFailed(); }};
 }
 

@@ -45,11 +45,8 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
     // Returns when the walk is complete, or when the caller's run was
     // cancelled: the walk asks the caller's ticket at every entry.
     void Suchen(std::string& strVerzeichnis, const platform::Runs::Ticket& run);
-    // A walk for a caller that stops it by Halt instead: ends every such walk
-    // of this object that is running now, at its next entry; a walk started
-    // afterwards runs normally.
-    void Suchen(std::string& strVerzeichnis) { Suchen(strVerzeichnis, haltRuns_.Start()); }
-    void Halt() { haltRuns_.CancelAll(); }
+    // A walk that nobody cancels: it runs to its end.
+    void Suchen(std::string& strVerzeichnis) { Suchen(strVerzeichnis, platform::Runs().Start()); }
 
     // Used by clsSucheReference: the owner's reference carries the connection.
     void Wire(Events handlers);
@@ -82,7 +79,6 @@ class clsSuche : public std::enable_shared_from_this<clsSuche> {
 
     platform::CaseTable cases_;
     std::shared_ptr<const Events> handlers_;
-    platform::Runs haltRuns_; // the walks that Halt stops
 };
 
 // An owner's variable cSuche: holding an object connects its events to the
