@@ -13,7 +13,8 @@
 
 namespace {
 constexpr int kTextMargin = 2;
-const platform::RunTexts kRunTexts{IDC_INDEX_CMDSUCHEN, IDC_INDEX_LBLSTATUS, "&Suchen", "bereit"};
+const platform::RunTexts kRunTexts{IDC_INDEX_CMDSUCHEN, IDC_INDEX_LBLSTATUS, texts::kIndexStart,
+                                   texts::kIndexIdle};
 
 // The square of a row's check box, at the row's left.
 RECT CheckBoxRect(const RECT& row) {
@@ -182,7 +183,7 @@ void frmIndex::Build() {
     // The window may be closed inside the walk: the run keeps the form, the
     // local the build.
     platform::Runs::Ticket run = runs.Start(shared_from_this());
-    platform::ShowRunning(Hwnd(), kRunTexts, "suche");
+    platform::ShowRunning(Hwnd(), kRunTexts, texts::kIndexRunning);
     const auto build = std::make_shared<clsIndexBuild>(IndexFilePath());
     cBuild = build;
     build->Wire(BuildEvents(run));

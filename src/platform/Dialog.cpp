@@ -1,5 +1,7 @@
 #include "Dialog.h"
 
+#include "Texts.h"
+
 #include <vector>
 
 namespace platform {
@@ -17,7 +19,7 @@ void SetText(HWND wnd, const std::string& text) {
 }
 
 void ShowRunning(HWND form, const RunTexts& texts, const std::string& status) {
-    SetText(GetDlgItem(form, texts.button), "Abbrechen");
+    SetText(GetDlgItem(form, texts.button), texts::kRunCancel);
     SetText(GetDlgItem(form, texts.status), status);
 }
 

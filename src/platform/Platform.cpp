@@ -2,6 +2,7 @@
 
 #include "Text.h"
 #include "ExactPaths.h"
+#include "Texts.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -106,6 +107,10 @@ int ShowMessageBox(HWND owner, const std::string& text, const std::string& title
 
 bool MessageBoxOpen() {
     return S().openBoxes > 0;
+}
+
+void InfoBox(HWND owner, const std::string& text) {
+    InfoBox(owner, text, texts::kTitle);
 }
 
 void InfoBox(HWND owner, const std::string& text, const std::string& title) {
