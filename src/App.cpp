@@ -5,6 +5,7 @@
 #include "dialogs/frmListe.h"
 #include "dialogs/frmPfad.h"
 #include "indexer/frmIndex.h"
+#include "platform/Texts.h"
 #include "res/resource.h"
 #include "sync/frmSynchronizer.h"
 
@@ -24,7 +25,7 @@ App& App::Get() {
 HWND App::Owner() {
     if (owner_ && IsWindow(owner_)) return owner_;
     platform::RegisterWindowClass(kOwnerClass, DefWindowProcA);
-    owner_ = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnerClass, "Klingwerk", WS_POPUP, 0, 0, 0, 0,
+    owner_ = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnerClass, texts::kTitle, WS_POPUP, 0, 0, 0, 0,
                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     return owner_;
 }

@@ -142,15 +142,23 @@ TEST_F(FormBase, ClicksReachOnClickAndTheRestOnCommand) {
 }
 
 namespace {
-int g_ours = 0; // messages that reached the replacing procedure
+int g_ours = 0; // messages that reached the replacing handler
 
-LRESULT CALLBACK CountingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    auto* owner = platform::ReplacedProc::Data<platform::ReplacedProc>(h);
-    ++g_ours;
-    const LRESULT r = owner->CallOld(h, msg, wp, lp);
-    if (msg == WM_NCDESTROY) owner->Release();
-    return r;
-}
+// The owner of a replaced procedure whose handler counts the messages and
+// leaves each of them to the control.
+class CountingOwner {
+  public:
+    explicit CountingOwner(HWND control) {
+        replaced_.Replace<CountingOwner, &CountingOwner::Message>(control, this);
+    }
+
+  private:
+    platform::MessageAnswer Message(UINT, WPARAM, LPARAM) {
+        ++g_ours;
+        return std::nullopt;
+    }
+    platform::ReplacedProc replaced_;
+};
 } // namespace
 
 // The control gets its own procedure back when the owner goes; when the
@@ -161,8 +169,7 @@ TEST(ReplacedProc, GivesTheProcedureBackWhicheverGoesFirst) {
         const HWND list = host.List();
         const auto own = GetWindowLongPtrA(list, GWLP_WNDPROC);
         {
-            platform::ReplacedProc replaced;
-            replaced.Replace(list, &CountingProc, &replaced);
+            const CountingOwner owner(list);
             g_ours = 0;
             platform::ListBox(list).Add("a");
             EXPECT_GT(g_ours, 0);
@@ -175,9 +182,9 @@ TEST(ReplacedProc, GivesTheProcedureBackWhicheverGoesFirst) {
         EXPECT_EQ(g_ours, 0);
     }
     {
-        platform::ReplacedProc replaced;
+        std::optional<CountingOwner> owner;
         auto host = std::make_unique<ListHost>(0);
-        replaced.Replace(host->List(), &CountingProc, &replaced);
+        owner.emplace(host->List());
         g_ours = 0;
         host.reset(); // the control goes first
         EXPECT_GT(g_ours, 0);

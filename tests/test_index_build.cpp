@@ -279,6 +279,8 @@ TEST(IndexBuild, AFailedWriteIsToldAndKeepsTheOldIndex) {
     r.Source(music.Path());
     EXPECT_TRUE(r.Execute());
     EXPECT_EQ(ReadFile(r.IndexPath()), "Q:\\alt.mp3\r\n");
+    // Where and why: the file beside the index cannot be made (a folder
+    // holds its name).
     EXPECT_EQ(r.messages, V{"Der Index konnte nicht geschrieben werden:\r\n" + r.IndexPath() +
                             "\r\nDer Zugriff auf die Datei wurde verweigert.\r\n"
                             "Der bisherige Index bleibt erhalten."});

@@ -68,27 +68,27 @@ class DateTest {
 
 // A hit goes to the playlists or the MP3s by its kind: every hit that is not
 // a playlist is an MP3 hit.
-void Take(SearchResult& e, std::string_view line, const platform::CaseTable& cases) {
+void Take(SearchResult& result, std::string_view line, const platform::CaseTable& cases) {
     const auto name = static_cast<size_t>(DisplayName(line).data() - line.data());
     if (KindOfLine(line, cases) == LineKind::Playlist)
-        e.m3us.push_back({std::string(line), name});
+        result.m3us.push_back({std::string(line), name});
     else
-        e.mp3s.push_back({std::string(line), name});
+        result.mp3s.push_back({std::string(line), name});
 }
 
 } // namespace
 
 SearchResult SearchIndex(const std::string& indexPath, const SearchRequest& request) {
-    SearchResult e;
+    SearchResult result;
     if (!PathExists(indexPath)) {
-        e.ending = SearchResult::Ending::NoIndex;
-        return e;
+        result.ending = SearchResult::Ending::NoIndex;
+        return result;
     }
     IndexReader reader(indexPath);
     if (reader.OpenStatus() == IndexReader::Status::Missing) {
         // Deleted between the test and the opening: the same answer.
-        e.ending = SearchResult::Ending::NoIndex;
-        return e;
+        result.ending = SearchResult::Ending::NoIndex;
+        return result;
     }
     platform::CaseTable cases;
     const NameMatcher name(request.searchText, cases);
@@ -100,23 +100,23 @@ SearchResult SearchIndex(const std::string& indexPath, const SearchRequest& requ
         if (request.dateMode && !line.empty()) {
             const DateTest::Outcome r = date.Check(line);
             if (r == DateTest::Outcome::Absent) {
-                e.ending = SearchResult::Ending::NotCurrent;
+                result.ending = SearchResult::Ending::NotCurrent;
                 break;
             }
             hits = r == DateTest::Outcome::Hit;
         } else {
             hits = name.Matches(line);
         }
-        if (hits) Take(e, line, cases);
+        if (hits) Take(result, line, cases);
     }
-    if (e.ending == SearchResult::Ending::Read &&
+    if (result.ending == SearchResult::Ending::Read &&
         (reader.OpenStatus() != IndexReader::Status::Open || reader.Failed())) {
-        e.ending = SearchResult::Ending::Cancelled;
-        e.failure = reader.Failure();
+        result.ending = SearchResult::Ending::Cancelled;
+        result.failure = reader.Failure();
     }
-    e.passedOver = date.PassedOver();
-    e.awaySources = date.AwaySources();
-    return e;
+    result.passedOver = date.PassedOver();
+    result.awaySources = date.AwaySources();
+    return result;
 }
 
 std::string SearchTextCaption(long mp3s, long m3us) {
@@ -146,10 +146,10 @@ bool NameMatcher::Matches(std::string_view line) const {
     for (size_t i = 0, stop = line.size() - n; i <= stop;) {
         const char last = cases_.Upper(p[i + n - 1]);
         if (last == lastOfNeedle) {
-            size_t k = 0;
-            while (k + 1 < n && cases_.Upper(p[i + k]) == needle_[k])
-                ++k;
-            if (k + 1 == n) return true;
+            size_t matched = 0;
+            while (matched + 1 < n && cases_.Upper(p[i + matched]) == needle_[matched])
+                ++matched;
+            if (matched + 1 == n) return true;
         }
         i += skip_[static_cast<unsigned char>(last)];
     }

@@ -3,6 +3,7 @@
 #include "res/resource.h"
 #include "app/IndexSearch.h"
 #include "platform/CodePage.h"
+#include "platform/Texts.h"
 #include "storage/IndexFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Process.h"
@@ -109,7 +110,7 @@ void frmMain::Form_Load() {
     brsGrey.reset(CreateSolidBrush(platform::kFormGrey));
 
     SizeToText(Item(IDC_MAIN_LBLMONATE));
-    SetItemText(IDC_MAIN_TXTMONATE, "1");
+    SetItemText(IDC_MAIN_TXTMONATE, texts::kMonthsAtStart);
     SendMessageA(Item(IDC_MAIN_SPIMONATE), UDM_SETRANGE32, 1, 360);
     SendMessageA(Item(IDC_MAIN_SPIMONATE), UDM_SETPOS32, 0, 1);
 
@@ -135,7 +136,8 @@ void frmMain::Form_Load() {
     nidSymbol.uCallbackMessage = kSymbolMessage;
     nidSymbol.hIcon = icoSmall.get();
     std::memset(nidSymbol.szTip, ' ', 64);
-    std::memcpy(nidSymbol.szTip, "Klingwerk", 10);
+    static_assert(sizeof texts::kTrayTip <= sizeof nidSymbol.szTip);
+    std::memcpy(nidSymbol.szTip, texts::kTrayTip, sizeof texts::kTrayTip);
 
     // 4. The icon.
     msgTaskbarCreated = RegisterWindowMessageA("TaskbarCreated");
@@ -233,9 +235,9 @@ HWND frmMain::MenuOwner() {
     // like every window of the program, so that it has no taskbar button.
     if (!wndMenuOwner || !IsWindow(wndMenuOwner.get())) {
         platform::RegisterWindowClass(kMenuOwnerClass, DefWindowProcA);
-        wndMenuOwner.reset(CreateWindowExA(WS_EX_TOOLWINDOW, kMenuOwnerClass, "Klingwerk", WS_POPUP,
-                                           0, 0, 1, 1, GetWindow(Hwnd(), GW_OWNER), nullptr,
-                                           GetModuleHandleA(nullptr), nullptr));
+        wndMenuOwner.reset(CreateWindowExA(WS_EX_TOOLWINDOW, kMenuOwnerClass, texts::kTitle,
+                                           WS_POPUP, 0, 0, 1, 1, GetWindow(Hwnd(), GW_OWNER),
+                                           nullptr, GetModuleHandleA(nullptr), nullptr));
     }
     return wndMenuOwner ? wndMenuOwner.get() : Hwnd();
 }

@@ -75,7 +75,7 @@ class frmMain : public platform::DialogWindow<frmMain> {
     // MP3 rows let events run before each one; false when a newer search
     // took over the list or the window went meanwhile.
     SearchRequest ReadSearchRequest() const;
-    bool SearchStopped(const SearchResult& e, platform::RedrawOff& painting);
+    bool SearchStopped(const SearchResult& result, platform::RedrawOff& painting);
     void lstSuchergebnisse_AddPlaylists(const platform::ListBox& list, std::vector<Hit>& m3us);
     bool lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::deque<Hit>& mp3s,
                                    const platform::Runs::Ticket& run,

@@ -33,26 +33,26 @@ void frmMain::cmdSuchen_Click() {
     platform::RedrawOff painting(list.Hwnd());
 
     // 2.-4. Read the index (no events run) and sort out its hits.
-    SearchResult e = SearchIndex(IndexFilePath(), ReadSearchRequest());
-    lstSuchergebnisse_AddPlaylists(list, e.m3us);
-    if (SearchStopped(e, painting)) return;
+    SearchResult result = SearchIndex(IndexFilePath(), ReadSearchRequest());
+    lstSuchergebnisse_AddPlaylists(list, result.m3us);
+    if (SearchStopped(result, painting)) return;
 
     // 5. A blank row between the playlists and the MP3s.
-    if (!e.m3us.empty()) {
-        strPfade.resize(e.m3us.size() + 1);
+    if (!result.m3us.empty()) {
+        strPfade.resize(result.m3us.size() + 1);
         list.Add("");
     }
 
     // 6. The MP3 rows, with the window answering before each one.
-    const auto mp3Count = static_cast<long>(e.mp3s.size());
-    if (!lstSuchergebnisse_AddMp3s(list, e.mp3s, run, painting)) return;
+    const auto mp3Count = static_cast<long>(result.mp3s.size());
+    if (!lstSuchergebnisse_AddMp3s(list, result.mp3s, run, painting)) return;
 
     // 7. The counts of the hits.
     SetItemText(IDC_MAIN_LBLSUCHERGEBNISSE,
-                HitsCaption(mp3Count, static_cast<long>(e.m3us.size())));
-    if (e.passedOver > 0) {
+                HitsCaption(mp3Count, static_cast<long>(result.m3us.size())));
+    if (result.passedOver > 0) {
         painting.OnNow();
-        platform::InfoBox(Hwnd(), PassedOverText(e.passedOver, e.awaySources));
+        platform::InfoBox(Hwnd(), PassedOverText(result.passedOver, result.awaySources));
     }
 }
 
@@ -64,16 +64,16 @@ SearchRequest frmMain::ReadSearchRequest() const {
     return request;
 }
 
-bool frmMain::SearchStopped(const SearchResult& e, platform::RedrawOff& painting) {
+bool frmMain::SearchStopped(const SearchResult& result, platform::RedrawOff& painting) {
     std::string text;
-    switch (e.ending) {
+    switch (result.ending) {
     case SearchResult::Ending::Read:
         return false;
     case SearchResult::Ending::Cancelled:
         // The index is there but cannot be read: said so, and the caption
         // counts no hits that the list does not show.
         SetItemText(IDC_MAIN_LBLSUCHERGEBNISSE, texts::kHitsStart);
-        text = texts::IndexNotReadable(IndexFilePath(), e.failure);
+        text = texts::IndexNotReadable(IndexFilePath(), result.failure);
         break;
     case SearchResult::Ending::NoIndex:
         text = texts::kNoIndex;
@@ -109,12 +109,12 @@ bool frmMain::lstSuchergebnisse_AddMp3s(const platform::ListBox& list, std::dequ
         platform::DoEvents();
         // A newer search owns the list now, or the window is gone.
         if (!run.Current() || !Hwnd()) return false;
-        Hit& t = mp3s.front();
+        Hit& hit = mp3s.front();
         if (row < strPfade.size())
-            strPfade[row] = std::move(t.fullPath);
+            strPfade[row] = std::move(hit.fullPath);
         else
-            strPfade.push_back(std::move(t.fullPath));
-        list.Add(strPfade[row].c_str() + t.name);
+            strPfade.push_back(std::move(hit.fullPath));
+        list.Add(strPfade[row].c_str() + hit.name);
         if (painted.Due(GetTickCount())) {
             painting.PaintNow();
             painted.Told(GetTickCount());

@@ -29,39 +29,6 @@ size_t UnderWhich(std::string_view line, const std::vector<std::string>& folders
     return folders.size();
 }
 
-std::string UnreadableText(const std::vector<std::string>& sources,
-                           const std::vector<std::string>& folders) {
-    std::string text;
-    if (!sources.empty())
-        text += sources.size() == 1 ? "Diese Quelle konnte nicht gelesen werden:\r\n"
-                                    : "Diese Quellen konnten nicht gelesen werden:\r\n";
-    for (const std::string& q : sources)
-        text += q + "\r\n";
-    if (!folders.empty())
-        text += folders.size() == 1 ? "Dieser Ordner konnte nicht gelesen werden:\r\n"
-                                    : "Diese Ordner konnten nicht gelesen werden:\r\n";
-    for (const std::string& f : folders)
-        text += f + "\r\n";
-    return text + "Ihre bisherigen Einträge bleiben im Index erhalten.";
-}
-
-std::string NamelessText(long count,
-                         const std::vector<std::pair<std::string, std::string>>& first) {
-    std::string text =
-        count == 1 ? "1 Datei wurde nicht in den Index aufgenommen"
-                   : std::to_string(count) + " Dateien wurden nicht in den Index aufgenommen";
-    text += ", weil ihr Name oder Pfad sich nicht verwenden lässt:";
-    std::string folder;
-    for (const auto& [f, name] : first) {
-        if (f != folder) text += "\r\n" + f;
-        folder = f;
-        text += "\r\n    " + name;
-    }
-    const long rest = count - static_cast<long>(first.size());
-    if (rest > 0) text += "\r\nund " + std::to_string(rest) + " weitere";
-    return text;
-}
-
 // A read that failed without a reason the system gave still failed.
 WriteFailure Failed(WriteFailure why) {
     return why == WriteFailure::None ? WriteFailure::Other : why;
@@ -237,9 +204,9 @@ void clsIndexBuild::TellClosingMessages(const std::vector<std::string>& held,
                          [&](const std::string& s) { return Normalised(s) == f; }))
             folders.push_back(f);
     if (!state.unreadableSources.empty() || !folders.empty())
-        Tell(UnreadableText(state.unreadableSources, folders));
+        Tell(texts::SourcesNotRead(state.unreadableSources, folders));
     if (run.Current() && state.lngNameless > 0)
-        Tell(NamelessText(state.lngNameless, state.nameless));
+        Tell(texts::FilesNotIndexed(state.lngNameless, state.nameless));
 }
 
 void clsIndexBuild::Tell(const std::string& text) const {

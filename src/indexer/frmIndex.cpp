@@ -13,14 +13,15 @@
 #include <string>
 
 namespace {
-constexpr int kTextRand = 2;
-const platform::RunTexts kRunTexts{IDC_INDEX_CMDSUCHEN, IDC_INDEX_LBLSTATUS, "&Suchen", "bereit"};
+constexpr int kTextMargin = 2;
+const platform::RunTexts kRunTexts{IDC_INDEX_CMDSUCHEN, IDC_INDEX_LBLSTATUS, texts::kIndexStart,
+                                   texts::kIndexIdle};
 
 // The square of a row's check box, at the row's left.
 RECT CheckBoxRect(const RECT& row) {
     const int side = std::min<int>(row.bottom - row.top - 2, GetSystemMetrics(SM_CYMENUCHECK));
     RECT r;
-    r.left = row.left + kTextRand;
+    r.left = row.left + kTextMargin;
     r.top = row.top + (row.bottom - row.top - side) / 2;
     r.right = r.left + side;
     r.bottom = r.top + side;
@@ -79,8 +80,9 @@ void frmIndex::Form_Load() {
     const int height = platform::TextHeight(drives.Hwnd()) + 2;
     drives.SetItemHeight(std::max<int>(height, GetSystemMetrics(SM_CYMENUCHECK) + 2));
     results.SetItemHeight(height);
-    lstLaufwerke_Subclass.Replace(drives.Hwnd(), &frmIndex::lstLaufwerke_Proc, this);
-    lstSuchergebnisse_Subclass.Replace(results.Hwnd(), &frmIndex::lstSuchergebnisse_Proc, this);
+    lstLaufwerke_Subclass.Replace<frmIndex, &frmIndex::lstLaufwerke_Message>(drives.Hwnd(), this);
+    lstSuchergebnisse_Subclass.Replace<frmIndex, &frmIndex::lstSuchergebnisse_Message>(
+        results.Hwnd(), this);
 
     drives.Reset();
     for (const std::string& source : SearchSources())
@@ -91,33 +93,26 @@ void frmIndex::Form_Load() {
     ClearResults();
 }
 
-LRESULT CALLBACK frmIndex::lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    auto* self = platform::ReplacedProc::Data<frmIndex>(h);
-    const platform::ReplacedProc& alt = self->lstLaufwerke_Subclass;
+platform::MessageAnswer frmIndex::lstLaufwerke_Message(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_KEYDOWN:
-        if (wp == VK_SPACE) {
-            const int row = platform::ListBox(h).CurSel();
-            if (row >= 0) self->SetChecked(row, !self->Checked(row));
-            return 0;
-        }
-        break;
+        if (wp != VK_SPACE) return std::nullopt;
+        if (const int row = platform::ListBox(Item(IDC_INDEX_LSTLAUFWERKE)).CurSel(); row >= 0)
+            SetChecked(row, !Checked(row));
+        return 0;
     case WM_CHAR:
-        if (wp == ' ') return 0; // no jump to a row starting with a blank
-        break;
+        // No jump to a row starting with a blank.
+        return wp == ' ' ? platform::MessageAnswer(0) : std::nullopt;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        const LRESULT r = alt.CallOld(h, msg, wp, lp);
-        self->lstLaufwerke_MouseDown(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        // The list acts on the press first (it selects the row).
+        const LRESULT r = lstLaufwerke_Subclass.CallOld(msg, wp, lp);
+        lstLaufwerke_MouseDown(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         return r;
     }
-    case WM_NCDESTROY:
-        self->lstLaufwerke_Subclass.Release();
-        break;
     default:
-        break;
+        return std::nullopt;
     }
-    return alt.CallOld(h, msg, wp, lp);
 }
 
 void frmIndex::lstLaufwerke_MouseDown(POINT pt) {
@@ -132,29 +127,21 @@ void frmIndex::lstLaufwerke_MouseDown(POINT pt) {
 
 // lstSuchergebnisse has no rows of its own: it shows the finds, and answers for
 // their texts as an ordinary list box would.
-LRESULT CALLBACK frmIndex::lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    auto* self = platform::ReplacedProc::Data<frmIndex>(h);
-    const platform::ReplacedProc& alt = self->lstSuchergebnisse_Subclass;
+platform::MessageAnswer frmIndex::lstSuchergebnisse_Message(UINT msg, WPARAM wp, LPARAM lp) {
+    const auto& rows = ShownFinds();
     switch (msg) {
-    case LB_GETTEXTLEN: {
-        const auto& rows = self->ShownFinds();
+    case LB_GETTEXTLEN:
         if (wp >= rows.size()) return LB_ERR;
         return static_cast<LRESULT>(rows[wp].text.size());
-    }
     case LB_GETTEXT: {
-        const auto& rows = self->ShownFinds();
         if (wp >= rows.size() || !lp) return LB_ERR;
-        const std::string& t = rows[wp].text;
-        std::memcpy(reinterpret_cast<char*>(lp), t.c_str(), t.size() + 1);
-        return static_cast<LRESULT>(t.size());
+        const std::string& text = rows[wp].text;
+        std::memcpy(reinterpret_cast<char*>(lp), text.c_str(), text.size() + 1);
+        return static_cast<LRESULT>(text.size());
     }
-    case WM_NCDESTROY:
-        self->lstSuchergebnisse_Subclass.Release();
-        break;
     default:
-        break;
+        return std::nullopt;
     }
-    return alt.CallOld(h, msg, wp, lp);
 }
 
 void frmIndex::DrawDrive(const DRAWITEMSTRUCT& di) const {
@@ -164,7 +151,7 @@ void frmIndex::DrawDrive(const DRAWITEMSTRUCT& di) const {
     RECT box = CheckBoxRect(di.rcItem);
     const std::string text = platform::ListBox(di.hwndItem).Text(static_cast<int>(di.itemID));
     RECT tr = di.rcItem;
-    tr.left = box.right + 2 * kTextRand;
+    tr.left = box.right + 2 * kTextMargin;
     // The text first: drawing the box changes the text colour under Wine.
     DrawTextA(di.hDC, text.c_str(), static_cast<int>(text.size()), &tr,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -180,7 +167,7 @@ void frmIndex::DrawResult(const DRAWITEMSTRUCT& di) const {
     FillRow(di, di.rcItem, selected);
     const std::string& text = rows[di.itemID].text;
     RECT tr = di.rcItem;
-    tr.left += kTextRand;
+    tr.left += kTextMargin;
     DrawTextA(di.hDC, text.c_str(), static_cast<int>(text.size()), &tr,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (di.itemState & ODS_FOCUS) DrawFocusRect(di.hDC, &di.rcItem);
@@ -197,7 +184,7 @@ void frmIndex::Build() {
     // The window may be closed inside the walk: the run keeps the form, the
     // local the build.
     platform::Runs::Ticket run = runs.Start(shared_from_this());
-    platform::ShowRunning(Hwnd(), kRunTexts, "suche");
+    platform::ShowRunning(Hwnd(), kRunTexts, texts::kIndexRunning);
     const auto build = std::make_shared<clsIndexBuild>(IndexFilePath());
     cBuild = build;
     build->Wire(BuildEvents(run));
@@ -249,7 +236,7 @@ void frmIndex::cBuild_FindsChanged() {
     if (longest) {
         lngWidth =
             std::max(lngWidth, static_cast<int>(platform::TextExtent(list.Hwnd(), *longest).cx) +
-                                   2 * kTextRand);
+                                   2 * kTextMargin);
         list.SetHorizontalExtent(lngWidth);
     }
     const int top = list.TopIndex();

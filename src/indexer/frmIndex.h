@@ -33,8 +33,9 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
     void Form_Load() override;
     bool OnClick(int id) override;
     INT_PTR OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-    static LRESULT CALLBACK lstLaufwerke_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
-    static LRESULT CALLBACK lstSuchergebnisse_Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
+    // The lists' messages, before their own procedures get what these leave.
+    platform::MessageAnswer lstLaufwerke_Message(UINT msg, WPARAM wp, LPARAM lp);
+    platform::MessageAnswer lstSuchergebnisse_Message(UINT msg, WPARAM wp, LPARAM lp);
 
     void cmdSuchen_Click();
     // A press of the mouse in lstLaufwerke: on a row's box it toggles the row.
@@ -59,9 +60,9 @@ class frmIndex : public platform::DialogWindow<frmIndex> {
     // The build whose finds the list shows; none after a cancel.
     std::shared_ptr<clsIndexBuild> cBuild;
     const std::vector<Find> noFinds; // what the list shows without a build
-    platform::Runs runs; // the builds: at most one not cancelled
-    int lngWidth = 0;    // the horizontal extent of lstSuchergebnisse
-    // The lists' own procedures, replaced by the two above.
+    platform::Runs runs;             // the builds: at most one not cancelled
+    int lngWidth = 0;                // the horizontal extent of lstSuchergebnisse
+    // The lists' own procedures, replaced by the two handlers above.
     platform::ReplacedProc lstLaufwerke_Subclass;
     platform::ReplacedProc lstSuchergebnisse_Subclass;
 };

@@ -163,11 +163,11 @@ void DetachObject(HWND wnd, WindowSlot slot) {
     SetWindowLongPtrA(wnd, static_cast<int>(slot), 0);
 }
 
-void ReplacedProc::Install(HWND control, WNDPROC proc, void* data) {
+void ReplacedProc::Install(HWND control) {
     Release();
-    AttachObject(control, WindowSlot::Window, data);
+    AttachObject(control, WindowSlot::Window, this);
     old_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReplacedProc::Proc)));
     control_ = control;
 }
 

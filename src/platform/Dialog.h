@@ -239,30 +239,18 @@ class ReplacedProc {
         handler_ = [](void* o, UINT msg, WPARAM wp, LPARAM lp) {
             return (static_cast<T*>(o)->*Handler)(msg, wp, lp);
         };
-        Install(control, &ReplacedProc::Proc, this);
+        Install(control);
     }
     // The control's own procedure, for a handler that lets it act first.
     LRESULT CallOld(UINT msg, WPARAM wp, LPARAM lp) const {
         return CallWindowProcA(old_, control_, msg, wp, lp);
     }
-
-    // The older form, until the index builder takes the one above: proc gets
-    // every message, finds its data with Data(), passes on what it leaves
-    // with CallOld() and calls Release() at WM_NCDESTROY.
-    void Replace(HWND control, WNDPROC proc, void* data) { Install(control, proc, data); }
+    // Gives the control its own procedure back now.
     void Release();
-    // The control's own procedure (still known after Release).
-    LRESULT CallOld(HWND h, UINT msg, WPARAM wp, LPARAM lp) const {
-        return CallWindowProcA(old_, h, msg, wp, lp);
-    }
-    // The data given to Replace, or nullptr once released.
-    template <typename D> static D* Data(HWND control) {
-        return ObjectOf<D>(control, WindowSlot::Window);
-    }
 
   private:
     using Handler = MessageAnswer (*)(void* owner, UINT msg, WPARAM wp, LPARAM lp);
-    void Install(HWND control, WNDPROC proc, void* data);
+    void Install(HWND control);
     static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
     HWND control_ = nullptr;

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "Texts.h"
+
 #include <vector>
 
 namespace platform {
@@ -75,6 +77,10 @@ int ShowMessageBox(HWND owner, const std::string& text, const std::string& title
 
 bool MessageBoxOpen() {
     return S().openBoxes > 0;
+}
+
+void InfoBox(HWND owner, const std::string& text) {
+    InfoBox(owner, text, texts::kTitle);
 }
 
 void InfoBox(HWND owner, const std::string& text, const std::string& title) {

@@ -24,7 +24,9 @@ int ShowMessageBox(HWND owner, const std::string& text, const std::string& title
 // True while a message box is open (for input that reaches the program
 // anyway, such as the tray icon's clicks).
 bool MessageBoxOpen();
-// The program's usual box: information icon, one OK button.
-void InfoBox(HWND owner, const std::string& text, const std::string& title = "Klingwerk");
+// The program's usual box: information icon, one OK button; with the
+// program's title unless another is given.
+void InfoBox(HWND owner, const std::string& text);
+void InfoBox(HWND owner, const std::string& text, const std::string& title);
 
 } // namespace platform

@@ -7,6 +7,8 @@
 #include "Failure.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace texts {
 
@@ -50,7 +52,8 @@ inline std::string PathNotUsable(const std::string& shown) {
            "\r\nSein Name enthält Zeichen, die das Programm nicht darstellen kann, und das "
            "Laufwerk gibt ihm keinen kurzen Namen.";
 }
-// The start button of long work while the work runs.
+// The start button of a form with long work, while the work runs (the index
+// builder, the synchronizer).
 inline constexpr char kRunCancel[] = "Abbrechen";
 
 // ---- Main window: the counts and the search --------------------------------
@@ -78,6 +81,8 @@ inline std::string PassedOver(long count) {
                        : std::to_string(count) + " Dateien wurden übergangen") +
            ", weil ihr Laufwerk oder ihre Freigabe nicht erreichbar ist:";
 }
+// The month box at start.
+inline constexpr char kMonthsAtStart[] = "1";
 
 // ---- Main window: the hand-off to the player --------------------------------
 inline constexpr char kPlayerNotFound[] = "MP3-Player nicht gefunden.\r\n"
@@ -87,6 +92,9 @@ inline constexpr char kNotHandedMany[] = "Diese Dateien wurden nicht an den MP3-
 inline constexpr char kNotHandedWhy[] =
     "Der MP3-Player ist eine Stapeldatei (.bat, .cmd): die Eingabeaufforderung würde das "
     "Prozentzeichen im Pfad durch anderen Text ersetzen.";
+
+// ---- Main window: the tray icon -------------------------------------------
+inline constexpr char kTrayTip[] = "Klingwerk";
 
 // ---- Index builder -----------------------------------------------------------
 inline constexpr char kIndexStart[] = "&Suchen";
@@ -104,6 +112,41 @@ inline std::string IndexNotWrittenUnread(const std::string& path, platform::Fail
     return "Der Index konnte nicht geschrieben werden, weil der bisherige Index nicht gelesen "
            "werden kann:\r\n" +
            path + "\r\n" + ReadReason(why) + "\r\nDer bisherige Index bleibt erhalten.";
+}
+// The checked sources and the folders below them that could not be read; the
+// earlier lines under them are kept.
+inline std::string SourcesNotRead(const std::vector<std::string>& sources,
+                                  const std::vector<std::string>& folders) {
+    std::string text;
+    if (!sources.empty())
+        text += sources.size() == 1 ? "Diese Quelle konnte nicht gelesen werden:\r\n"
+                                    : "Diese Quellen konnten nicht gelesen werden:\r\n";
+    for (const std::string& source : sources)
+        text += source + "\r\n";
+    if (!folders.empty())
+        text += folders.size() == 1 ? "Dieser Ordner konnte nicht gelesen werden:\r\n"
+                                    : "Diese Ordner konnten nicht gelesen werden:\r\n";
+    for (const std::string& folder : folders)
+        text += folder + "\r\n";
+    return text + "Ihre bisherigen Einträge bleiben im Index erhalten.";
+}
+// The files left out of the index, count in all, the first of them named by
+// folder (folder, name as shown).
+inline std::string FilesNotIndexed(long count,
+                                   const std::vector<std::pair<std::string, std::string>>& first) {
+    std::string text =
+        count == 1 ? "1 Datei wurde nicht in den Index aufgenommen"
+                   : std::to_string(count) + " Dateien wurden nicht in den Index aufgenommen";
+    text += ", weil ihr Name oder Pfad sich nicht verwenden lässt:";
+    std::string folder; // the folder named last
+    for (const auto& [inFolder, name] : first) {
+        if (inFolder != folder) text += "\r\n" + inFolder;
+        folder = inFolder;
+        text += "\r\n    " + name;
+    }
+    const long rest = count - static_cast<long>(first.size());
+    if (rest > 0) text += "\r\nund " + std::to_string(rest) + " weitere";
+    return text;
 }
 
 // ---- Synchronizer ------------------------------------------------------------
