@@ -101,6 +101,17 @@ TEST_F(MP3List, SaveWritesExactlyTheRows) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+// A line of the index is text and may be far longer than any path: its row is
+// saved whole (read back from the list without overrunning a buffer).
+TEST_F(MP3List, ARowLongerThanAnyPathIsSavedWhole) {
+    const std::string name = std::string(2000, 'x') + ".mp3";
+    WriteIndex("C:\\a\\Lied.mp3\r\n" + name + "\r\n");
+    frmListe* l = Open();
+    SaveAs(l, dir / "lang.txt");
+    EXPECT_EQ(ReadFile(dir / "lang.txt"), "Lied.mp3\r\n" + name + "\r\n");
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
 TEST_F(MP3List, SaveOfAnEmptyListMakesAnEmptyFile) {
     WriteIndex("C:\\nur.m3u\r\n");
     frmListe* l = Open();

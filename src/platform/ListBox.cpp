@@ -1,5 +1,7 @@
 #include "ListBox.h"
 
+#include "Text.h"
+
 namespace platform {
 
 int ListBox::Add(const char* text) const {
@@ -17,10 +19,26 @@ int ListBox::Count() const {
 }
 
 std::string ListBox::Text(int row) const {
+    // A list of the common controls keeps its rows in UTF-16. Asked in 8 bits,
+    // Wine converts the answer through a buffer of 512 characters on its own
+    // stack, which a longer row overruns (the process crashes). Such a list is
+    // asked in its own characters, and the answer converted as the 8-bit call
+    // converts it.
+    if (IsWindowUnicode(list_)) return NarrowAsSystem(WideText(row));
     const LRESULT len = SendMessageA(list_, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
     if (len <= 0) return {};
     std::string text(static_cast<size_t>(len) + 1, '\0');
     const LRESULT got = SendMessageA(list_, LB_GETTEXT, static_cast<WPARAM>(row),
+                                     reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got > 0 && got <= len ? static_cast<size_t>(got) : 0);
+    return text;
+}
+
+std::wstring ListBox::WideText(int row) const {
+    const LRESULT len = SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (len <= 0) return {};
+    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+    const LRESULT got = SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(row),
                                      reinterpret_cast<LPARAM>(text.data()));
     text.resize(got > 0 && got <= len ? static_cast<size_t>(got) : 0);
     return text;

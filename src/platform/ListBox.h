@@ -50,6 +50,9 @@ class ListBox {
     void SetTopIndex(int row) const;
 
   private:
+    // A row's text asked for in UTF-16; empty for a row that is not there.
+    std::wstring WideText(int row) const;
+
     HWND list_;
 };
 
