@@ -128,4 +128,20 @@ void SyncTest::Run(const std::string& reference, const std::string& target) cons
     Start();
 }
 
+std::vector<std::string> Named(const std::vector<platform::MessageBoxCall>& calls) {
+    const std::string header =
+        "Folgendes wurde nicht abgeglichen; darunter wurde im Zielverzeichnis nichts gelöscht:";
+    std::vector<std::string> lines;
+    for (const platform::MessageBoxCall& c : calls) {
+        if (c.text.rfind(header, 0) != 0) continue;
+        for (size_t start = c.text.find("\r\n"); start != std::string::npos;) {
+            const size_t end = c.text.find("\r\n", start + 2);
+            lines.push_back(c.text.substr(start + 2, end - start - 2));
+            start = end;
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 } // namespace kwtest

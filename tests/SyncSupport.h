@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "platform/Handles.h"
+#include "platform/MessageBoxes.h"
 
 #include <functional>
 #include <string>
@@ -26,6 +27,10 @@ void EmptyFolder(const std::string& folder);
 // n files "keep<i>.mp3" in both folders with equal times: a target that
 // keeps most of its files, so that a run deleting a few of them asks nothing.
 void KeepFiles(const std::string& reference, const std::string& target, int n);
+
+// The entries the run's end message ("Folgendes wurde nicht abgeglichen; …")
+// names, one a line, sorted; none without that message.
+std::vector<std::string> Named(const std::vector<platform::MessageBoxCall>& calls);
 
 class SyncTest : public AppTest {
   protected:

@@ -20,27 +20,10 @@ using V = std::vector<std::string>;
 
 namespace {
 const V kNull{"0", "0", "0", "0"};
-const char kSkipped[] =
-    "Folgendes wurde nicht abgeglichen; darunter wurde im Zielverzeichnis nichts gelöscht:";
 const char kTargetDiffers[] = "Das Zielverzeichnis ist nicht mehr dasselbe Verzeichnis wie zu "
                               "Beginn; es wurde nichts mehr kopiert oder gelöscht";
 const char kNested[] = "Die beiden Verzeichnisse dürfen nicht ineinander liegen";
 const char kWriter[] = "KLINGWERK_SCHREIBER";
-
-// The lines the end message names after its first, sorted.
-V Named(const std::vector<platform::MessageBoxCall>& calls) {
-    V lines;
-    for (const platform::MessageBoxCall& c : calls) {
-        if (c.text.rfind(kSkipped, 0) != 0) continue;
-        for (size_t start = c.text.find("\r\n"); start != std::string::npos;) {
-            const size_t end = c.text.find("\r\n", start + 2);
-            lines.push_back(c.text.substr(start + 2, end - start - 2));
-            start = end;
-        }
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
 
 // Runs once at the first copy the shell is asked for.
 class AtFirstCopy {

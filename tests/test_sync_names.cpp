@@ -15,23 +15,6 @@ using namespace kwtest;
 using V = std::vector<std::string>;
 
 namespace {
-const char kSkipped[] =
-    "Folgendes wurde nicht abgeglichen; darunter wurde im Zielverzeichnis nichts gelöscht:";
-
-// The entries the end message names, sorted; none without that message.
-V Named(const std::vector<platform::MessageBoxCall>& calls) {
-    V lines;
-    for (const platform::MessageBoxCall& c : calls) {
-        if (c.text.rfind(kSkipped, 0) != 0) continue;
-        for (size_t start = c.text.find("\r\n"); start != std::string::npos;) {
-            const size_t end = c.text.find("\r\n", start + 2);
-            lines.push_back(c.text.substr(start + 2, end - start - 2));
-            start = end;
-        }
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
 
 std::string FirstName(const char* list) {
     return list ? std::string(list) : std::string();

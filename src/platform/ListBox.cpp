@@ -1,6 +1,6 @@
 #include "ListBox.h"
 
-#include "Text.h"
+#include "CodePage.h"
 
 namespace platform {
 
