@@ -105,7 +105,15 @@ build_main() { # [targets...]
 # benchmarks, the screenshot driver): a wineserver must be up and Wine's
 # services started, or the services that the first program starts inherit the
 # pipe and keep it open; each test then takes seconds, or CTest waits for good.
+# The server must stay for the whole run: `wineserver -p` makes one that stays
+# only when none is running. With one running (a Wine call of the set-up
+# started it, or it is still ending after `wineserver -k`) it exits 2, which
+# ends a script under set -e, and that server goes when its last program ends,
+# so that a later program starts a new one with Wine's services. So the
+# prefix's server is ended first.
 wine_warm_up() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w
     wineserver -p
     wine cmd /c exit 0 >/dev/null 2>&1
 }

@@ -32,17 +32,7 @@ trap 'wineserver -k 2>/dev/null || true; WINEPREFIX="$DPI_PREFIX" wineserver -k 
 "$ROOT/scripts/prefix-setup.sh"
 
 echo "== running the tests (DISPLAY=$DISPLAY)"
-# A wineserver that stays for the whole run: `wineserver -p` makes one only
-# when none is running. One that a Wine call of the set-up started (or one
-# still ending after `wineserver -k`) goes when its last program ends, and a
-# later test then starts a new one with Wine's services; so the prefix's
-# server is ended first.
-persistent_server() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    wine_warm_up
-}
-persistent_server
-WINEPREFIX="$DPI_PREFIX" persistent_server
+wine_warm_up
+WINEPREFIX="$DPI_PREFIX" wine_warm_up
 cd "$BUILD"
 ctest --output-on-failure -j "$JOBS" --timeout 300 "$@"
