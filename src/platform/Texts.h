@@ -45,6 +45,14 @@ inline std::string ReadReason(platform::FailureKind why) {
     return WriteReason(why);
 }
 
+// What could not be written, where, why; and what was kept, if anything.
+inline std::string NotWritten(const char* what, const std::string& path, platform::FailureKind why,
+                              const char* kept) {
+    std::string text = std::string(what) + ":\r\n" + path + "\r\n" + WriteReason(why);
+    if (kept) text += std::string("\r\n") + kept;
+    return text;
+}
+
 // A path the system handed over that the program cannot use without taking
 // another name for it (shown with "?" for the letters the code page lacks).
 inline std::string PathNotUsable(const std::string& shown) {
@@ -102,10 +110,8 @@ inline constexpr char kIndexIdle[] = "bereit";
 inline constexpr char kIndexRunning[] = "suche";
 // "bleibt erhalten" only where there was an index to keep.
 inline std::string IndexNotWritten(const std::string& path, platform::FailureKind why, bool kept) {
-    std::string text =
-        "Der Index konnte nicht geschrieben werden:\r\n" + path + "\r\n" + WriteReason(why);
-    if (kept) text += "\r\nDer bisherige Index bleibt erhalten.";
-    return text;
+    return NotWritten("Der Index konnte nicht geschrieben werden", path, why,
+                      kept ? "Der bisherige Index bleibt erhalten." : nullptr);
 }
 // The earlier index had to be read to keep its lines, and could not be.
 inline std::string IndexNotWrittenUnread(const std::string& path, platform::FailureKind why) {
@@ -213,7 +219,7 @@ inline constexpr char kNoPrinter[] = "Es wurde kein Drucker gefunden.\r\n"
                                      "Bitte einen Standarddrucker einrichten.";
 inline constexpr char kNotPrinted[] = "Die Liste konnte nicht gedruckt werden.";
 inline std::string ListNotSaved(const std::string& path, platform::FailureKind why) {
-    return "Die Liste konnte nicht gespeichert werden:\r\n" + path + "\r\n" + WriteReason(why);
+    return NotWritten("Die Liste konnte nicht gespeichert werden", path, why, nullptr);
 }
 
 // ---- Player options ----------------------------------------------------------
@@ -221,10 +227,8 @@ inline constexpr char kPlayerTitle[] = "MP3-Player auswählen";
 inline constexpr char kPlayerFilter[] = "Anwendungen|*.exe";
 // "bleibt erhalten" only where there was a value to keep.
 inline std::string SettingNotSaved(const std::string& path, platform::FailureKind why, bool kept) {
-    std::string text =
-        "Die Einstellung konnte nicht gespeichert werden:\r\n" + path + "\r\n" + WriteReason(why);
-    if (kept) text += "\r\nDie bisherige Einstellung bleibt erhalten.";
-    return text;
+    return NotWritten("Die Einstellung konnte nicht gespeichert werden", path, why,
+                      kept ? "Die bisherige Einstellung bleibt erhalten." : nullptr);
 }
 
 } // namespace texts
