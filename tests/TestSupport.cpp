@@ -334,6 +334,14 @@ bool MakeWideFolder(const std::string& folder, const wchar_t* name) {
     return CreateDirectoryW((Wide(folder) + L"\\" + name).c_str(), nullptr) != FALSE;
 }
 
+bool MakeLongFolders(const std::string& path) {
+    const std::wstring w = Wide(path);
+    for (size_t i = 3; i <= w.size(); ++i)
+        if (i == w.size() || w[i] == L'\\')
+            CreateDirectoryW((L"\\\\?\\" + w.substr(0, i)).c_str(), nullptr);
+    return GetFileAttributesW((L"\\\\?\\" + w).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 DWORD ScriptedShares::OpenEnum(DWORD, DWORD, DWORD, NETRESOURCEA* res, HANDLE* handle) {
     if (res) return ERROR_ACCESS_DENIED;
     *handle = reinterpret_cast<HANDLE>(1);

@@ -60,6 +60,8 @@ class DiskFiller {
 // Makes a file whose name is given in UTF-16 (names the code page cannot hold).
 bool MakeWideFile(const std::string& folder, const wchar_t* name, const std::string& bytes = "");
 bool MakeWideFolder(const std::string& folder, const wchar_t* name);
+// Makes the folders of a path of any length (the wide calls with "\\?\").
+bool MakeLongFolders(const std::string& path);
 // A symbolic link at `link` to `target` (a Windows path, or a text such as
 // ".." taken relative to the link's folder), made the Unix way: Wine cannot
 // make links. Waits until the link is there.

@@ -474,17 +474,6 @@ TEST_F(IndexWindow, AFolderMountedBackOntoItsSourceGivesEachFileOnce) {
     EXPECT_TRUE(boxes.calls.empty());
 }
 
-namespace {
-// Makes the folders of a path of any length (the wide calls with "\\?\").
-bool MakeLongFolders(const std::string& path) {
-    const std::wstring w = platform::Wide(path);
-    for (size_t i = 3; i <= w.size(); ++i)
-        if (i == w.size() || w[i] == L'\\')
-            CreateDirectoryW((L"\\\\?\\" + w.substr(0, i)).c_str(), nullptr);
-    return GetFileAttributesW((L"\\\\?\\" + w).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-} // namespace
-
 TEST_F(IndexWindow, FilesNoReaderCouldUseAreLeftOutAndNamedByFolder) {
     // A name Windows forbids (Wine lists it, its short name no better), one
     // that does not match the patterns, and a folder of such a name.

@@ -81,15 +81,6 @@ struct Recorded {
 
 const char kKept[] = "Ihre bisherigen Einträge bleiben im Index erhalten.";
 
-// Makes the folders of a path of any length (the wide calls with "\\?\").
-bool MakeLongFolders(const std::string& path) {
-    const std::wstring w = platform::Wide(path);
-    for (size_t i = 3; i <= w.size(); ++i)
-        if (i == w.size() || w[i] == L'\\')
-            CreateDirectoryW((L"\\\\?\\" + w.substr(0, i)).c_str(), nullptr);
-    return GetFileAttributesW((L"\\\\?\\" + w).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool MakeLongFile(const std::string& path) {
     return CloseHandle(CreateFileW((L"\\\\?\\" + platform::Wide(path)).c_str(), GENERIC_WRITE, 0,
                                    nullptr, CREATE_ALWAYS, 0, nullptr)) != FALSE;
