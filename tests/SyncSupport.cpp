@@ -9,6 +9,23 @@
 
 namespace kwtest {
 
+platform::KernelHandle StartTestChild(const std::string& test, const char* variable,
+                                      const std::string& value) {
+    char self[MAX_PATH] = {};
+    if (GetModuleFileNameA(nullptr, self, MAX_PATH) == 0) return platform::KernelHandle();
+    std::string line = std::string("\"") + self + "\" --gtest_filter=" + test;
+    SetEnvironmentVariableA(variable, value.c_str());
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &si, &pi);
+    SetEnvironmentVariableA(variable, nullptr);
+    if (!started) return platform::KernelHandle();
+    const platform::KernelHandle thread(pi.hThread);
+    return platform::KernelHandle(pi.hProcess);
+}
+
 FILETIME WriteTime(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA d{};
     GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d);

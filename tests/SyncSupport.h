@@ -32,6 +32,12 @@ void KeepFiles(const std::string& reference, const std::string& target, int n);
 // names, one a line, sorted; none without that message.
 std::vector<std::string> Named(const std::vector<platform::MessageBoxCall>& calls);
 
+// This test program started once more for one test ("Suite.Name"), with the
+// variable set for it alone: the child tells that it is one by the variable.
+// The child's process, or no handle when it could not start.
+platform::KernelHandle StartTestChild(const std::string& test, const char* variable,
+                                      const std::string& value);
+
 class SyncTest : public AppTest {
   protected:
     void SetUp() override;

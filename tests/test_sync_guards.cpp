@@ -47,18 +47,8 @@ class AtFirstCopy {
 
 // Another process that rewrites the file (same size, other bytes) and ends.
 bool RewriteByAnotherProcess(const std::string& file) {
-    char self[MAX_PATH] = {};
-    if (GetModuleFileNameA(nullptr, self, MAX_PATH) == 0) return false;
-    std::string line = std::string("\"") + self + "\" --gtest_filter=SyncGuards.WriterChild";
-    SetEnvironmentVariableA(kWriter, file.c_str());
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                        nullptr, &si, &pi);
-    SetEnvironmentVariableA(kWriter, nullptr);
-    if (!started) return false;
-    platform::KernelHandle process(pi.hProcess), thread(pi.hThread);
+    const platform::KernelHandle process = StartTestChild("SyncGuards.WriterChild", kWriter, file);
+    if (!process) return false;
     WaitForSingleObject(process.get(), 60000);
     DWORD code = 1;
     GetExitCodeProcess(process.get(), &code);

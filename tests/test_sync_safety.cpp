@@ -368,18 +368,9 @@ TEST_F(SyncSafety, ACopyCutOffByACrashIsMadeWholeByTheNextRun) {
     constexpr unsigned kMb = 160;
     WriteLarge(ref / "gross.mp3", kMb);
     const std::string temp = dest / "gross.mp3.klingwerk-neu";
-    char self[MAX_PATH] = {};
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-    std::string line = std::string("\"") + self + "\" --gtest_filter=SyncSafety.CrashChild";
-    SetEnvironmentVariableA(kKindRoots, (ref.Path() + "|" + dest.Path()).c_str());
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                        nullptr, &si, &pi);
-    SetEnvironmentVariableA(kKindRoots, nullptr);
-    ASSERT_TRUE(started);
-    platform::KernelHandle process(pi.hProcess), thread(pi.hThread);
+    const platform::KernelHandle process =
+        StartTestChild("SyncSafety.CrashChild", kKindRoots, ref.Path() + "|" + dest.Path());
+    ASSERT_TRUE(process);
     // Killed once the temporary has grown, well before it is whole.
     bool cut = false;
     for (int i = 0; i < 6000 && !cut; ++i) {
