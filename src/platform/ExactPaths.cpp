@@ -1,6 +1,7 @@
 #include "ExactPaths.h"
 
 #include "CodePage.h"
+#include "Files.h"
 
 #include <vector>
 
@@ -24,29 +25,16 @@ bool UsablePath(const std::wstring& wide, std::string& out) {
     }
 }
 
-namespace {
-bool LongOf(const std::wstring& path, std::wstring& out) {
-    std::vector<wchar_t> buf(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetLongPathNameW(path.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0) return false;
-        if (n < buf.size()) {
-            out.assign(buf.data(), n);
-            return true;
-        }
-        buf.resize(n);
-    }
-}
-} // namespace
-
 std::wstring LongForm(const std::string& path) {
     const std::wstring wide = Wide(path);
-    std::wstring out;
-    if (LongOf(wide, out)) return out;
+    if (std::wstring whole = LongPath(wide); !whole.empty()) return whole;
+    // A file yet to be made: its folder's long form, and its own name.
     const size_t slash = wide.find_last_of(L'\\');
-    if (slash == std::wstring::npos || !LongOf(wide.substr(0, slash + 1), out)) return wide;
-    if (!out.empty() && out.back() != L'\\') out += L'\\';
-    return out + wide.substr(slash + 1);
+    if (slash == std::wstring::npos) return wide;
+    std::wstring folder = LongPath(wide.substr(0, slash + 1));
+    if (folder.empty()) return wide;
+    if (folder.back() != L'\\') folder += L'\\';
+    return folder + wide.substr(slash + 1);
 }
 
 } // namespace platform
