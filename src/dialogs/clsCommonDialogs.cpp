@@ -76,18 +76,20 @@ std::wstring TrimBlanks(const std::wstring& s) {
     return s.substr(first, s.find_last_not_of(L' ') - first + 1);
 }
 
-// A save target the code page cannot name: made now, empty, under its exact
-// name, so that its short form exists and names it. A file made here that
+// A save target's usable name. One the code page cannot hold, with no short
+// form yet, is made now, empty, under its exact name, so that its short form
+// exists and names it. A file made here that
 // has no usable form is taken away again.
 bool MadeUsable(const std::wstring& wide, std::string& usable) {
-    const bool existed = GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (!existed) {
+    if (platform::UsablePath(wide, usable)) return true;
+    if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    {
         platform::FileHandle made(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!made) return false;
     }
     if (platform::UsablePath(wide, usable)) return true;
-    if (!existed) DeleteFileW(wide.c_str());
+    DeleteFileW(wide.c_str());
     return false;
 }
 
@@ -97,10 +99,8 @@ std::string clsCommonDialogs::Result(BOOL chosen, bool save) {
     strRefused.clear();
     if (!chosen) return "-1";
     const std::wstring wide = TrimBlanks(UpToNul(wideFile));
-    const auto exact = platform::ExactNarrow(wide);
-    std::string usable = exact.value_or("");
-    const bool ok = exact || (save ? MadeUsable(wide, usable) : platform::UsablePath(wide, usable));
-    if (!ok) {
+    std::string usable;
+    if (!(save ? MadeUsable(wide, usable) : platform::UsablePath(wide, usable))) {
         strRefused = platform::ShownText(wide);
         return "-1";
     }
