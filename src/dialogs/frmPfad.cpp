@@ -50,9 +50,10 @@ void frmPfad::cmdMP3Player_Click() {
 }
 
 void frmPfad::cmdOk_Click() {
-    const bool kept = !ReadSetting(SettingPlayer).empty();
     const WriteFailure why = StoreSetting(SettingPlayer, ItemText(IDC_PFAD_TXTMP3PLAYER));
     if (why != WriteFailure::None) {
+        // A failed store leaves the file as it was: what it holds was kept.
+        const bool kept = !ReadSetting(SettingPlayer).empty();
         // The window stays open with the typed path, so that nothing is lost.
         platform::InfoBox(Hwnd(), texts::SettingNotSaved(SettingsFilePath(), why, kept));
         return;

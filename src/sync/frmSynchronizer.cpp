@@ -150,11 +150,11 @@ void frmSynchronizer::SaveFolders() {
     bool kept = false;
     for (const auto& [id, box] : {std::pair{SettingReference, IDC_SYNC_TXTREFERENZVERZEICHNIS},
                                   std::pair{SettingTarget, IDC_SYNC_TXTZIELVERZEICHNIS}}) {
-        const bool hadValue = !ReadSetting(id).empty();
         const WriteFailure failed = StoreSetting(id, ItemText(box));
         if (failed == WriteFailure::None || why != WriteFailure::None) continue;
         why = failed;
-        kept = hadValue;
+        // A failed store leaves the file as it was: what it holds was kept.
+        kept = !ReadSetting(id).empty();
     }
     if (why != WriteFailure::None)
         platform::InfoBox(Hwnd(), texts::SettingNotSaved(SettingsFilePath(), why, kept));
